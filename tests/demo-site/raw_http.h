@@ -13,6 +13,9 @@ struct RawResponse
     int status = 0;    // of the first response; 0 when none came
     std::string head;  // status line and header lines of the first response
     std::string body;  // the rest after the first head
+    // Reads it took to receive the response on a KeptConnection: 1 when it
+    // arrived in one piece.
+    int reads = 0;
 };
 
 // Sends request as given and reads until the connection closes.
@@ -21,5 +24,30 @@ RawResponse exchange(int port, const std::string& request);
 // GET target with Host and "Connection: close", then extraHeaders, each line
 // ending in CR LF.
 RawResponse get(int port, const std::string& target, const std::string& extraHeaders = {});
+
+// One connection kept open for request after request. Each response is read
+// by its Content-Length, so the connection stays usable afterwards.
+class KeptConnection
+{
+public:
+    explicit KeptConnection(int port);
+    ~KeptConnection();
+    KeptConnection(const KeptConnection&) = delete;
+    KeptConnection& operator=(const KeptConnection&) = delete;
+
+    bool connected() const { return m_socket >= 0; }
+    // Sends GET target with Host (and "Connection: close" when asked), then
+    // reads the response; status 0 when none came whole.
+    RawResponse get(const std::string& target, bool close = false);
+    // Whether the site has closed its end: a read gives end of stream.
+    bool closedBySite();
+
+private:
+    bool receiveMore(RawResponse& response);
+
+    int m_port;
+    int m_socket = -1;
+    std::string m_buffer; // received beyond the last response
+};
 
 } // namespace brisma::test

@@ -166,6 +166,33 @@ TEST(DemoSiteProgram, AnswersSeveralRequestsOnOneConnection)
     EXPECT_EQ(site.requestedTargets(), (std::vector<std::string>{"/vorpel.txt", "/3d/"}));
 }
 
+// A client reusing its connection must be limited by itself, not by the site:
+// each answer arrives whole (head and body in one send, so the body never
+// waits for the client to acknowledge the head), and the connection outlives
+// a hundred requests.
+TEST(DemoSiteProgram, KeepsAConnectionForAHundredRequestsAndSendsEachAnswerWhole)
+{
+    START_SITE(site);
+    KeptConnection connection(site.port());
+    ASSERT_TRUE(connection.connected());
+    const demo::Movie& movie = demo::firstListedMovie(demo::Variant::LinkBlock);
+    constexpr int kRequests = 100;
+    for (int i = 0; i < kRequests; ++i) {
+        // Pages of about 12 KB, a movie page and a one-byte body.
+        const std::string target = i % 10 < 8    ? demo::indexPagePath("/ys/", i % 10 + 1)
+                                   : i % 10 == 8 ? movie.path
+                                                 : "/vorpel.txt";
+        const RawResponse response = connection.get(target);
+        ASSERT_EQ(response.status, 200) << i << " " << target;
+        EXPECT_EQ(response.reads, 1) << i << " " << target;
+        EXPECT_EQ(response.head.find("Connection: close"), std::string::npos) << i;
+    }
+    const RawResponse last = connection.get("/vorpel.txt", true);
+    EXPECT_EQ(last.body, "1");
+    EXPECT_TRUE(connection.closedBySite());
+    EXPECT_EQ(site.requests().size(), static_cast<std::size_t>(kRequests + 1));
+}
+
 TEST(DemoSiteProgram, VersionTextIsSentByteForByte)
 {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,6 +20,15 @@ namespace {
 
 constexpr std::size_t kMaxHeadSize = 64 * 1024;
 constexpr int kPollSliceMs = 100;
+// As many requests on one connection as a common web server allows, so that a
+// client's connection reuse is what a test measures.
+constexpr std::size_t kRequestsPerConnection = 1000;
+// Connections may be held for long (keep-alive, trickled answers), and each
+// holds a worker while it lasts.
+constexpr std::size_t kWorkers = 32;
+// Past this much a response goes out before it is complete, so that a large
+// body is not held twice.
+constexpr std::size_t kMaxPendingWrite = 4 * 1024 * 1024;
 
 // Waits until the socket has data (or was closed by the peer), in short
 // slices so that a stopping server is noticed.
@@ -87,12 +97,40 @@ public:
         return static_cast<ssize_t>(count);
     }
 
+    // httplib writes the head and the body of a response separately; both
+    // are held here until flush(), so that a response leaves in one send and
+    // never waits for the client's acknowledgement of its head.
     ssize_t write(const char* data, size_t size) override
     {
-        if (!is_writable()) {
+        m_pending.append(data, size);
+        if (m_pending.size() >= kMaxPendingWrite && !flush()) {
             return -1;
         }
-        return ::send(m_socket, data, size, MSG_NOSIGNAL);
+        return static_cast<ssize_t>(size);
+    }
+
+    // Sends everything written so far; false when the peer is gone or stops
+    // reading for the write time-out.
+    bool flush()
+    {
+        std::size_t sent = 0;
+        while (sent < m_pending.size()) {
+            if (!is_writable()) {
+                break;
+            }
+            const ssize_t count =
+                ::send(m_socket, m_pending.data() + sent, m_pending.size() - sent, MSG_NOSIGNAL);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                break;
+            }
+            sent += static_cast<std::size_t>(count);
+        }
+        const bool complete = sent == m_pending.size();
+        m_pending.clear();
+        return complete;
     }
 
     void get_remote_ip_and_port(std::string& ip, int& port) const override
@@ -164,6 +202,7 @@ private:
     int m_writeTimeoutMs;
     std::string m_buffer;
     std::size_t m_offset = 0;
+    std::string m_pending;
 };
 
 std::vector<std::string> headLines(const std::string& head)
@@ -237,6 +276,14 @@ void socketOptions(socket_t sock)
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
+// Every send leaves at once: a response is one send anyway, and a trickled one
+// must not wait for acknowledgements between its pieces.
+void noDelay(socket_t sock)
+{
+    int yes = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+}
+
 } // namespace
 
 RequestLog::~RequestLog()
@@ -269,6 +316,8 @@ void RequestLog::record(const std::string& head)
 DemoServer::DemoServer(RequestLog* log, int delayMs) : m_log(log), m_delayMs(delayMs)
 {
     set_socket_options(socketOptions);
+    set_keep_alive_max_count(kRequestsPerConnection);
+    new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     auto handler = [this](const httplib::Request& request, httplib::Response& response) {
         answer(request, response);
     };
@@ -301,6 +350,7 @@ bool DemoServer::process_and_close_socket(socket_t sock)
     const auto toMs = [](time_t seconds, time_t microseconds) {
         return static_cast<int>(seconds * 1000 + microseconds / 1000);
     };
+    noDelay(sock);
     ConnectionStream stream(sock, toMs(read_timeout_sec_, read_timeout_usec_),
                             toMs(write_timeout_sec_, write_timeout_usec_));
     const int idleTimeoutMs = toMs(keep_alive_timeout_sec_, 0);
@@ -319,7 +369,8 @@ bool DemoServer::process_and_close_socket(socket_t sock)
         pause();
         const bool lastOnConnection = served + 1 == keep_alive_max_count_;
         bool connectionClosed = false;
-        if (!process_request(stream, lastOnConnection, connectionClosed, {}) || connectionClosed) {
+        const bool processed = process_request(stream, lastOnConnection, connectionClosed, {});
+        if (!stream.flush() || !processed || connectionClosed) {
             break;
         }
     }
