@@ -182,15 +182,26 @@ struct IndexFaultCase
     std::size_t addresses;
 };
 
+SiteFaults pageFault(std::set<IndexPageRef> SiteFaults::*field, IndexPageRef page)
+{
+    SiteFaults faults;
+    (faults.*field).insert(std::move(page));
+    return faults;
+}
+
 TEST(DemoSiteIndexPages, FaultsChangeOnlyTheirPage)
 {
     const std::vector<IndexFaultCase> cases{
-        {"date missing", {{{"/3d/", 2}}, {}, {}, {}, {}}, "/3d/", 2, 12, 11, 12},
-        {"date missing, UTF-8 page", {{{"/bd/", 2}}, {}, {}, {}, {}}, "/bd/", 2, 12, 11, 12},
-        {"misindented", {{}, {{"/ys/", 1}}, {}, {}, {}}, "/ys/", 1, 12, 0, 12},
-        {"misindented, capitals", {{}, {{"/3d/", 2}}, {}, {}, {}}, "/3d/", 2, 12, 0, 12},
-        {"surplus address", {{}, {}, {{"/720P/", 4}}, {}, {}}, "/720P/", 4, 12, 12, 13},
-        {"surplus, capitals", {{}, {}, {{"/1080p/", 5}}, {}, {}}, "/1080p/", 5, 12, 12, 13},
+        {"date missing", pageFault(&SiteFaults::dateMissing, {"/3d/", 2}), "/3d/", 2, 12, 11, 12},
+        {"date missing, UTF-8 page", pageFault(&SiteFaults::dateMissing, {"/bd/", 2}), "/bd/", 2,
+         12, 11, 12},
+        {"misindented", pageFault(&SiteFaults::misindented, {"/ys/", 1}), "/ys/", 1, 12, 0, 12},
+        {"misindented, capitals", pageFault(&SiteFaults::misindented, {"/3d/", 2}), "/3d/", 2, 12,
+         0, 12},
+        {"surplus address", pageFault(&SiteFaults::surplusAddress, {"/720P/", 4}), "/720P/", 4, 12,
+         12, 13},
+        {"surplus, capitals", pageFault(&SiteFaults::surplusAddress, {"/1080p/", 5}), "/1080p/", 5,
+         12, 12, 13},
     };
     for (const IndexFaultCase& test : cases) {
         SCOPED_TRACE(test.name);

@@ -180,14 +180,17 @@ Text screenshotParagraph(const Movie& movie, const SiteHosts& hosts)
 
 // The poster follows an advertisement script; the synopsis starts right
 // behind the poster paragraph's CR.
-Text posterAndSynopsis(const Movie& movie, const SiteHosts& hosts)
+Text posterAndSynopsis(const Movie& movie, const SiteHosts& hosts, MoviePageFault fault)
 {
+    const bool hostile = fault != MoviePageFault::None;
     Text markup = "<div class=\"ad\"><script type=\"text/javascript\">showAd();</script></div>";
-    if (movie.hasPoster()) {
+    if (movie.hasPoster() || hostile) {
         markup += "<p><img alt=\"\" src=\"" + posterAddress(movie, hosts.site) + "\" /></p>";
     }
     markup += "\r";
-    if (movie.variant == Variant::ScreenshotSynopsis) {
+    if (fault == MoviePageFault::LineFeedSynopsis) {
+        markup += lineFeedSynopsis();
+    } else if (movie.variant == Variant::ScreenshotSynopsis && !hostile) {
         markup += "<p>影片截图</p>";
     } else {
         markup += fullSynopsis(movie, hosts);
@@ -250,6 +253,14 @@ Text downloadHelp()
     return "<p>下载帮助：请先安装下载工具，再点击或复制上面的地址开始下载。</p>\r\n";
 }
 
+// The only address comes after the flood, so a search for it has to cross
+// all of it.
+Text letterFlood(const Movie& movie, const SiteHosts& hosts)
+{
+    return "<div class=\"tags\">" + Text(letterFloodBytes, 'T') + "</div>\r\n<p><a href=\"" +
+           fileThunderLink(movie, hosts.site) + "\">" + movie.title + "</a></p>\r\n";
+}
+
 } // namespace
 
 Text indexPage(std::string_view indexPath, int page, const SiteHosts& hosts,
@@ -277,13 +288,21 @@ Text indexPage(std::string_view indexPath, int page, const SiteHosts& hosts,
     return encode(body, utf8);
 }
 
-Text moviePage(const Movie& movie, const SiteHosts& hosts)
+Text lineFeedSynopsis()
 {
-    Text body = pageHead(movie.title + " - " + kSiteName, movie.isUtf8()) + navigation(hosts) +
-                "<h1>" + movie.title + "</h1>\r\n" + "<div class=\"info\">更新时间：" + movie.date +
-                "</div>\r\n" + downloadTable(movie, hosts) + posterAndSynopsis(movie, hosts) +
-                linkBlock(movie, hosts) + downloadHelp() + pageFoot();
-    return encode(body, movie.isUtf8());
+    return Text(lineFeedSynopsisLineFeeds, '\n') + "x\r";
+}
+
+Text moviePage(const Movie& movie, const SiteHosts& hosts, MoviePageFault fault)
+{
+    const bool utf8 = movie.isUtf8() && fault == MoviePageFault::None;
+    const bool flood = fault == MoviePageFault::LetterFlood;
+    Text body =
+        pageHead(movie.title + " - " + kSiteName, utf8) + navigation(hosts) + "<h1>" + movie.title +
+        "</h1>\r\n" + "<div class=\"info\">更新时间：" + movie.date + "</div>\r\n" +
+        (flood ? Text() : downloadTable(movie, hosts)) + posterAndSynopsis(movie, hosts, fault) +
+        (flood ? letterFlood(movie, hosts) : linkBlock(movie, hosts)) + downloadHelp() + pageFoot();
+    return encode(body, utf8);
 }
 
 Text downloadPage(const Movie& movie, const SiteHosts& hosts)

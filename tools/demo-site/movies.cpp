@@ -408,10 +408,15 @@ Text pageThunderLink(const Movie& movie, const Text& host)
     case LinkKind::DownloadPageMissing:
     case LinkKind::DownloadPageClosed:
     case LinkKind::ThunderAndKuaichuan:
-        return thunderAddress(fileAddress(movie, host, ".mkv"));
+        return fileThunderLink(movie, host);
     default:
         return {};
     }
+}
+
+Text fileThunderLink(const Movie& movie, const Text& host)
+{
+    return thunderAddress(fileAddress(movie, host, ".mkv"));
 }
 
 Text thunderAddress(const Text& url)

@@ -114,6 +114,10 @@ TextArray blockLinks(const Movie& movie, const Text& host);
 TextArray downloadPageLinks(const Movie& movie, const Text& host);
 // The thunder:// address on the movie page itself; empty without one.
 Text pageThunderLink(const Movie& movie, const Text& host);
+// The thunder:// address of the movie's file, whatever its variant: the one
+// pageThunderLink gives where the page carries it, and the one at the end of
+// the movie's letter-flood page.
+Text fileThunderLink(const Movie& movie, const Text& host);
 
 // "thunder://" and the base64 of "AA" + url + "ZZ", as download tools expect.
 Text thunderAddress(const Text& url);

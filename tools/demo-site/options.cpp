@@ -81,6 +81,44 @@ Setter pathSet(std::set<std::string> SiteFaults::*field)
     };
 }
 
+// A movie page of the catalogue, so that a mistyped path is refused rather
+// than never served.
+Setter moviePathSet(std::set<std::string> SiteFaults::*field)
+{
+    return [=](Options& options, const std::string& value) {
+        if (findMovie(value) == nullptr) {
+            return false;
+        }
+        (options.site.faults.*field).insert(value);
+        return true;
+    };
+}
+
+// "BYTES:MS", both at least 1.
+bool setTricklePace(Options& options, const std::string& value)
+{
+    const auto colon = value.find(':');
+    if (colon == std::string::npos) {
+        return false;
+    }
+    const auto bytes = parseNumber(std::string_view(value).substr(0, colon), 1, 1 << 24);
+    const auto intervalMs = parseNumber(std::string_view(value).substr(colon + 1), 1, 600000);
+    if (!bytes || !intervalMs) {
+        return false;
+    }
+    options.site.faults.tricklePace = TricklePace{*bytes, *intervalMs};
+    return true;
+}
+
+bool setHugeHeaderBytes(Options& options, const std::string& value)
+{
+    const auto bytes = parseNumber(value, 1, 64 * 1024 * 1024);
+    if (bytes) {
+        options.site.faults.hugeHeaderBytes = static_cast<std::size_t>(*bytes);
+    }
+    return bytes.has_value();
+}
+
 Setter host(Text SiteHosts::*field)
 {
     return [=](Options& options, const std::string& value) {
@@ -112,6 +150,12 @@ const std::map<std::string, Setter>& setters()
         {"--surplus-address", pageSet(&SiteFaults::surplusAddress)},
         {"--close", pathSet(&SiteFaults::closed)},
         {"--fail500", pathSet(&SiteFaults::failing)},
+        {"--trickle", pathSet(&SiteFaults::trickled)},
+        {"--trickle-pace", setTricklePace},
+        {"--huge-header", pathSet(&SiteFaults::hugeHeader)},
+        {"--huge-header-bytes", setHugeHeaderBytes},
+        {"--linefeed-synopsis", moviePathSet(&SiteFaults::lineFeedSynopsis)},
+        {"--letter-flood", moviePathSet(&SiteFaults::letterFlood)},
         {"--third-site", host(&SiteHosts::thirdSite)},
         {"--image-server", host(&SiteHosts::imageServer)},
     };
@@ -218,6 +262,20 @@ std::string usage()
            "                        title or date, after its twelve movies\n"
            "  --close PATH          answer requests for PATH by closing the connection\n"
            "  --fail500 PATH        answer requests for PATH with 500 and an error page\n"
+           "  --trickle PATH        send the head of PATH's answer at once and its body at\n"
+           "                        the trickle pace; the connection closes after it\n"
+           "  --trickle-pace BYTES:MS\n"
+           "                        the trickle pace: BYTES at a time, MS milliseconds\n"
+           "                        apart (default 1:1000, one byte a second)\n"
+           "  --huge-header PATH    answer PATH with extra header lines X-Filler-NNNNN\n"
+           "                        before its ordinary body\n"
+           "  --huge-header-bytes N the extra header lines take at least N bytes\n"
+           "                        (default 409600, 400 KiB)\n"
+           "  --linefeed-synopsis MOVIE\n"
+           "                        the synopsis of that movie page is 60000 line feeds,\n"
+           "                        then \"x\" and CR\n"
+           "  --letter-flood MOVIE  that movie page has no download block; 2 MiB of \"T\"\n"
+           "                        follow its screenshot, then its only thunder:// address\n"
            "  --third-site HOST     the third site named in synopses (default " +
            fallback.site.hosts.thirdSite +
            ")\n"
@@ -227,7 +285,9 @@ std::string usage()
            "  --help                show this text\n"
            "\n"
            "The fault options may be given several times. PATH is the request path\n"
-           "without query, for example /3d/index_2.htm or /vorpel.txt.\n";
+           "without query, for example /3d/index_2.htm or /vorpel.txt; MOVIE is the\n"
+           "path of a movie page, for example /ys/20240630/10001.html. Those two\n"
+           "movie pages are GBK and show their poster whatever the movie.\n";
 }
 
 } // namespace brisma::demo

@@ -65,6 +65,8 @@ void addressOf(int socket, bool peer, std::string& ip, int& port)
     port = ntohs(address.sin_port);
 }
 
+} // namespace
+
 // A connection's byte stream with a read-ahead buffer. The server reads a
 // request's head into the buffer first; httplib then reads it from there as
 // if straight from the socket.
@@ -205,6 +207,8 @@ private:
     std::string m_pending;
 };
 
+namespace {
+
 std::vector<std::string> headLines(const std::string& head)
 {
     std::vector<std::string> lines;
@@ -284,6 +288,31 @@ void noDelay(socket_t sock)
     ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
 }
 
+const char* reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Unknown";
+    }
+}
+
+std::string responseHead(const Reply& reply)
+{
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " +
+                       reasonPhrase(reply.status) + "\r\nContent-Type: " + reply.contentType +
+                       "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\n";
+    for (const auto& [name, value] : reply.headers) {
+        head += name + ": " + value + "\r\n";
+    }
+    return head + "Connection: close\r\n\r\n";
+}
+
 } // namespace
 
 RequestLog::~RequestLog()
@@ -329,7 +358,32 @@ void DemoServer::answer(const httplib::Request& request, httplib::Response& resp
 {
     const Reply reply = m_site->serve(request.target);
     response.status = reply.status;
+    for (const auto& [name, value] : reply.headers) {
+        response.set_header(name, value);
+    }
     response.set_content(reply.body, reply.contentType.c_str());
+}
+
+void DemoServer::trickle(ConnectionStream& stream, const std::string& target) const
+{
+    const Reply reply = m_site->serve(target);
+    const TricklePace pace = m_site->settings().faults.tricklePace;
+    const std::string head = responseHead(reply);
+    stream.write(head.data(), head.size());
+    if (!stream.flush()) {
+        return;
+    }
+    const auto step = static_cast<std::size_t>(pace.bytes);
+    for (std::size_t sent = 0; sent < reply.body.size() && !stopping(); sent += step) {
+        if (sent > 0) {
+            pause(pace.intervalMs);
+        }
+        const std::size_t count = std::min(step, reply.body.size() - sent);
+        stream.write(reply.body.data() + sent, count);
+        if (!stream.flush()) {
+            return;
+        }
+    }
 }
 
 bool DemoServer::stopping() const
@@ -337,9 +391,9 @@ bool DemoServer::stopping() const
     return svr_sock_ == INVALID_SOCKET;
 }
 
-void DemoServer::pause() const
+void DemoServer::pause(int milliseconds) const
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_delayMs);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < until && !stopping()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -365,8 +419,12 @@ bool DemoServer::process_and_close_socket(socket_t sock)
         if (m_site->closesConnection(requestTarget(*head))) {
             break;
         }
+        pause(m_delayMs);
+        if (m_site->trickles(requestTarget(*head))) {
+            trickle(stream, requestTarget(*head));
+            break;
+        }
         stream.replaceHead(head->size(), withoutAcceptEncoding(*head));
-        pause();
         const bool lastOnConnection = served + 1 == keep_alive_max_count_;
         bool connectionClosed = false;
         const bool processed = process_request(stream, lastOnConnection, connectionClosed, {});

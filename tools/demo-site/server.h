@@ -10,6 +10,8 @@
 
 namespace brisma::demo {
 
+class ConnectionStream;
+
 // Every request as it arrived: its request line, its header lines in arrival
 // order, and an empty line. Flushed after each request, so a reader sees a
 // request logged before its answer goes out.
@@ -45,7 +47,10 @@ public:
 private:
     bool process_and_close_socket(socket_t sock) override;
     bool stopping() const;
-    void pause() const;
+    void pause(int milliseconds) const;
+    // Answers target with its head at once and its body at the trickle pace;
+    // the connection closes afterwards.
+    void trickle(ConnectionStream& stream, const std::string& target) const;
     void answer(const httplib::Request& request, httplib::Response& response) const;
 
     const Site* m_site = nullptr;

@@ -2,6 +2,8 @@
 
 #include "demo-site/pictures.h"
 
+#include <cstdio>
+
 namespace brisma::demo {
 
 namespace {
@@ -13,12 +15,12 @@ constexpr const char* kUtf8Html = "text/html";
 
 Reply htmlReply(Text body, bool utf8 = false)
 {
-    return Reply{false, 200, utf8 ? kUtf8Html : kGbkHtml, std::move(body)};
+    return Reply{false, 200, utf8 ? kUtf8Html : kGbkHtml, std::move(body), {}};
 }
 
 Reply errorReply(int status, std::string_view reason)
 {
-    return Reply{false, status, kGbkHtml, errorPage(status, reason)};
+    return Reply{false, status, kGbkHtml, errorPage(status, reason), {}};
 }
 
 Reply hangUp()
@@ -39,6 +41,21 @@ bool startsWith(std::string_view text, std::string_view prefix)
 }
 
 } // namespace
+
+std::vector<HeaderLine> fillerHeaders(std::size_t bytes)
+{
+    const std::string value =
+        "filler-to-make-the-header-block-large-0123456789-abcdefghijklmnopqrstuvwxyz-ABCDEFG";
+    std::vector<HeaderLine> lines;
+    std::size_t size = 0;
+    while (size < bytes) {
+        char name[32];
+        std::snprintf(name, sizeof name, "X-Filler-%05zu", lines.size() + 1);
+        lines.emplace_back(name, value);
+        size += lines.back().first.size() + 2 + value.size() + 2;
+    }
+    return lines;
+}
 
 Site::Site(SiteSettings settings) : m_settings(std::move(settings))
 {
@@ -85,10 +102,30 @@ Reply Site::serve(std::string_view target) const
     if (faults.closed.count(std::string(path)) != 0) {
         return hangUp();
     }
-    if (faults.failing.count(std::string(path)) != 0) {
-        return errorReply(500, "Internal Server Error");
+    Reply reply = faults.failing.count(std::string(path)) != 0
+                      ? errorReply(500, "Internal Server Error")
+                      : servePath(path);
+    if (faults.hugeHeader.count(std::string(path)) != 0) {
+        reply.headers = fillerHeaders(faults.hugeHeaderBytes);
     }
-    return servePath(path);
+    return reply;
+}
+
+bool Site::trickles(std::string_view target) const
+{
+    return m_settings.faults.trickled.count(std::string(withoutQuery(target))) != 0;
+}
+
+MoviePageFault Site::movieFault(std::string_view path) const
+{
+    const SiteFaults& faults = m_settings.faults;
+    if (faults.letterFlood.count(std::string(path)) != 0) {
+        return MoviePageFault::LetterFlood;
+    }
+    if (faults.lineFeedSynopsis.count(std::string(path)) != 0) {
+        return MoviePageFault::LineFeedSynopsis;
+    }
+    return MoviePageFault::None;
 }
 
 bool Site::closesConnection(std::string_view target) const
@@ -105,28 +142,28 @@ bool Site::closesConnection(std::string_view target) const
 Reply Site::servePath(std::string_view path) const
 {
     if (path == "/vorpel.txt") {
-        return Reply{false, 200, "text/plain", m_settings.versionText};
+        return Reply{false, 200, "text/plain", m_settings.versionText, {}};
     }
     if (path == "/") {
         return htmlReply(homePage(m_settings.hosts));
     }
     if (auto route = m_routes.find(path); route != m_routes.end()) {
-        return serveRoute(route->second);
+        return serveRoute(route->second, path);
     }
     if (startsWith(path, "/tupian/")) {
         const std::string_view bytes = picture(path.substr(8));
         if (!bytes.empty()) {
-            return Reply{false, 200, "image/jpeg", std::string(bytes)};
+            return Reply{false, 200, "image/jpeg", std::string(bytes), {}};
         }
     }
     // The addresses that download tools would fetch; nothing real is here.
     if (startsWith(path, "/files/") && path.size() > 7) {
-        return Reply{false, 200, "text/plain; charset=gb2312", "演示站没有真正的文件。\r\n"};
+        return Reply{false, 200, "text/plain; charset=gb2312", "演示站没有真正的文件。\r\n", {}};
     }
     return errorReply(404, "Not Found");
 }
 
-Reply Site::serveRoute(const Route& route) const
+Reply Site::serveRoute(const Route& route, std::string_view path) const
 {
     const SiteHosts& hosts = m_settings.hosts;
     switch (route.kind) {
@@ -134,8 +171,11 @@ Reply Site::serveRoute(const Route& route) const
         return htmlReply(
             indexPage(route.indexPath, route.page, hosts, indexFaults(route.indexPath, route.page)),
             indexPageIsUtf8(route.indexPath, route.page));
-    case PageKind::Movie:
-        return htmlReply(moviePage(*route.movie, hosts), route.movie->isUtf8());
+    case PageKind::Movie: {
+        const MoviePageFault fault = movieFault(path);
+        return htmlReply(moviePage(*route.movie, hosts, fault),
+                         route.movie->isUtf8() && fault == MoviePageFault::None);
+    }
     case PageKind::DownloadPage:
         return htmlReply(downloadPage(*route.movie, hosts));
     case PageKind::Kuaichuan:
