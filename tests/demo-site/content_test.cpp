@@ -449,6 +449,88 @@ TEST(DemoSiteMoviePages, SynopsesCarryEveryPieceTheCleanUpRemoves)
     }
 }
 
+// A page named for the line-feed synopsis keeps everything but its synopsis,
+// whatever its variant, and is GBK with a poster so the cuts reach the
+// synopsis.
+TEST(DemoSiteHostilePages, LineFeedSynopsisReplacesOnlyTheSynopsis)
+{
+    const Text expectedSynopsis = Text(60000, '\n') + "x\r";
+    EXPECT_EQ(lineFeedSynopsis(), expectedSynopsis);
+    for (Variant variant : allVariants) {
+        const Movie& movie = firstListedMovie(variant, "/720P/");
+        SCOPED_TRACE(variantName(variant));
+        SiteFaults faults;
+        faults.lineFeedSynopsis = {movie.path};
+        const Site site(settingsWith(faults));
+        const Reply reply = site.serve(movie.path);
+        EXPECT_EQ(reply.contentType, "text/html; charset=gb2312");
+        EXPECT_EQ(reply.body.find("utf-8"), std::string::npos);
+        EXPECT_EQ(posterCut(reply.body), posterAddress(movie, kHost));
+        EXPECT_EQ(synopsisCut(reply.body), expectedSynopsis);
+        EXPECT_EQ(linksBoxFor(site, movie), expectedLinksBox(movie));
+        // The other movies of the page are as ever.
+        const Movie& neighbour = *moviesOnPage(movie.indexPath, movie.page)[movie.slot % 2];
+        EXPECT_EQ(site.serve(neighbour.path).body, Site(settingsWith()).serve(neighbour.path).body);
+    }
+}
+
+// The flood page is checked with the standard library's searches: the
+// program's own search of a letter-led needle is the slow one the page exists
+// for.
+TEST(DemoSiteHostilePages, LetterFloodStandsBeforeTheOnlyDownloadAddress)
+{
+    const Text flood(2 * 1024 * 1024, 'T');
+    for (Variant variant : allVariants) {
+        const Movie& movie = firstListedMovie(variant, "/3d/");
+        SCOPED_TRACE(variantName(variant));
+        SiteFaults faults;
+        faults.letterFlood = {movie.path};
+        const Site site(settingsWith(faults));
+        const Reply reply = site.serve(movie.path);
+        const Text& page = reply.body;
+        EXPECT_EQ(reply.contentType, "text/html; charset=gb2312");
+        EXPECT_EQ(posterCut(page), posterAddress(movie, kHost));
+        EXPECT_NE(synopsisCut(page).find("◎简　　介"), std::string::npos);
+
+        // Nothing the links search tries before the fallback is on the page.
+        EXPECT_EQ(page.find("【下载地址】"), std::string::npos);
+        EXPECT_EQ(page.find("点击进入下载地址"), std::string::npos);
+        EXPECT_EQ(page.find("迅雷快传"), std::string::npos);
+
+        const std::size_t floodAt = page.find(flood);
+        ASSERT_NE(floodAt, std::string::npos);
+        EXPECT_NE(page[floodAt - 1], 'T');
+        EXPECT_NE(page[floodAt + flood.size()], 'T');
+        const std::size_t thunderAt = page.find("thunder://");
+        EXPECT_GT(thunderAt, floodAt);
+        EXPECT_EQ(page.find("thunder://", thunderAt + 1), std::string::npos);
+        EXPECT_EQ(page.substr(thunderAt, page.find("\">", thunderAt) - thunderAt),
+                  fileThunderLink(movie, kHost));
+    }
+}
+
+TEST(DemoSiteRoutes, HugeHeaderLinesGoWithTheirPathOnly)
+{
+    SiteFaults faults;
+    faults.hugeHeader = {"/vorpel.txt", "/nothing.htm"};
+    faults.hugeHeaderBytes = 1000;
+    const Site site(settingsWith(faults));
+    for (const std::string target : {"/vorpel.txt", "/vorpel.txt?x=1", "/nothing.htm"}) {
+        SCOPED_TRACE(target);
+        const Reply reply = site.serve(target);
+        std::size_t bytes = 0;
+        for (const auto& [name, value] : reply.headers) {
+            EXPECT_EQ(name.rfind("X-Filler-", 0), 0u);
+            bytes += name.size() + 2 + value.size() + 2;
+        }
+        EXPECT_GE(bytes, 1000u);
+        EXPECT_LT(bytes, 1000u + 120);
+    }
+    EXPECT_EQ(site.serve("/vorpel.txt").body, "1");
+    EXPECT_EQ(site.serve("/nothing.htm").status, 404);
+    EXPECT_TRUE(site.serve("/ys/").headers.empty());
+}
+
 TEST(DemoSiteCatalogue, EveryVariantIsListedInEveryCategory)
 {
     EXPECT_EQ(movies().size(), 600u);

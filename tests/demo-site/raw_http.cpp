@@ -73,6 +73,9 @@ RawResponse exchange(int port, const std::string& request)
         if (count <= 0) {
             break;
         }
+        if (response.bytes.empty()) {
+            response.firstRead.assign(chunk, static_cast<std::size_t>(count));
+        }
         response.bytes.append(chunk, static_cast<std::size_t>(count));
     }
     ::close(sock);

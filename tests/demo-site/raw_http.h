@@ -13,6 +13,9 @@ struct RawResponse
     int status = 0;    // of the first response; 0 when none came
     std::string head;  // status line and header lines of the first response
     std::string body;  // the rest after the first head
+    // What the first read gave: everything the site had sent by the time
+    // anything arrived.
+    std::string firstRead;
     // Reads it took to receive the response on a KeptConnection: 1 when it
     // arrived in one piece.
     int reads = 0;
