@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/library_binding.h"
-#include "text/types.h"
+#include "base/types.h"
 
 namespace brisma::app {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/types.h"
 #include "platform/com.h"
-#include "text/types.h"
 
 #include <optional>
 #include <string>
