@@ -111,30 +111,4 @@ BOOL InternetCloseHandle(HINTERNET handle);
 // The error of the calling thread's last failed call.
 DWORD GetLastError();
 
-// --- For tests and benchmarks only; the program never changes these. ---
-struct TestSettings
-{
-    long connectTimeoutMs = 60000;
-    // How long a request may wait for the next byte to go out or come in.
-    long idleTimeoutMs = 30000;
-    // Every request opens a connection of its own and closes it afterwards.
-    bool freshConnectionPerCall = false;
-};
-
-TestSettings testSettings();
-void setTestSettings(const TestSettings& settings);
-
-// Puts settings in place for its lifetime and restores the previous ones.
-class ScopedTestSettings
-{
-public:
-    explicit ScopedTestSettings(const TestSettings& settings);
-    ~ScopedTestSettings();
-    ScopedTestSettings(const ScopedTestSettings&) = delete;
-    ScopedTestSettings& operator=(const ScopedTestSettings&) = delete;
-
-private:
-    TestSettings m_previous;
-};
-
 } // namespace brisma::platform::wininet

@@ -1,5 +1,6 @@
 #include "web/web_request.h"
 
+#include "platform/testing/wininet_testing.h"
 #include "platform/wininet.h"
 #include "support/raw_http_server.h"
 

@@ -1,5 +1,7 @@
 #include "platform/wininet.h"
 
+#include "platform/linux/wininet_settings.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -70,10 +72,10 @@ bool isHexDigit(char c)
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// ------------------------------------------------------------ test settings
+// ----------------------------------------------------------------- settings
 
 std::mutex g_settingsMutex;
-TestSettings g_settings;
+Settings g_settings;
 
 // ------------------------------------------------------- process-wide curl
 
@@ -849,7 +851,7 @@ const char* redirectProtocols(DWORD flags)
 }
 
 void configure(CURL* easy, const Request& request, const Outgoing& outgoing, Transfer& transfer,
-               const TestSettings& settings)
+               const Settings& settings)
 {
     if (CURLSH* share = processShare().handle()) {
         curl_easy_setopt(easy, CURLOPT_SHARE, share);
@@ -932,7 +934,7 @@ std::optional<Outgoing> prepare(const Request& request, std::string_view headers
 // off later; a redirection that was to be followed does not count.
 BOOL exchange(Request& request, Outgoing& outgoing)
 {
-    const TestSettings settings = testSettings();
+    const Settings settings = currentSettings();
     Transfer transfer(settings.idleTimeoutMs);
     CURLcode code = CURLE_FAILED_INIT;
     {
@@ -1140,26 +1142,16 @@ DWORD GetLastError()
     return t_lastError;
 }
 
-TestSettings testSettings()
+Settings currentSettings()
 {
     std::lock_guard lock(g_settingsMutex);
     return g_settings;
 }
 
-void setTestSettings(const TestSettings& settings)
+void replaceSettings(const Settings& settings)
 {
     std::lock_guard lock(g_settingsMutex);
     g_settings = settings;
-}
-
-ScopedTestSettings::ScopedTestSettings(const TestSettings& settings) : m_previous(testSettings())
-{
-    setTestSettings(settings);
-}
-
-ScopedTestSettings::~ScopedTestSettings()
-{
-    setTestSettings(m_previous);
 }
 
 } // namespace brisma::platform::wininet
