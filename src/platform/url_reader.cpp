@@ -1,5 +1,6 @@
 #include "platform/url_reader.h"
 
+#include "platform/web_address.h"
 #include "platform/wininet.h"
 
 #include <optional>
@@ -17,21 +18,6 @@ struct WebAddress
     wininet::INTERNET_PORT port = wininet::INTERNET_INVALID_PORT_NUMBER;
     std::string path; // with the query, without the fragment
 };
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix)
-{
-    if (text.size() < lowerPrefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
-        const char c = text[i];
-        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != lowerPrefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 
 std::optional<wininet::INTERNET_PORT> portOf(std::string_view digits)
 {
@@ -59,15 +45,13 @@ std::optional<WebAddress> parseWebAddress(std::string_view address)
     if (address.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
-    WebAddress parsed;
-    if (startsWithIgnoringCase(address, "https://")) {
-        parsed.secure = true;
-        address.remove_prefix(8);
-    } else if (startsWithIgnoringCase(address, "http://")) {
-        address.remove_prefix(7);
-    } else {
+    if (!hasWebScheme(address)) {
         return std::nullopt;
     }
+    WebAddress parsed;
+    const std::size_t schemeEnd = address.find("://");
+    parsed.secure = schemeEnd == 5; // "https"
+    address.remove_prefix(schemeEnd + 3);
     const std::size_t authorityEnd = address.find_first_of("/?#");
     std::string_view authority = address.substr(0, authorityEnd);
     std::string_view rest =

@@ -1,5 +1,7 @@
 #include "platform/browser.h"
 
+#include "platform/web_address.h"
+
 #include <cerrno>
 #include <optional>
 #include <spawn.h>
@@ -12,43 +14,18 @@ extern char** environ;
 namespace brisma::platform {
 namespace {
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix)
-{
-    if (text.size() < lowerPrefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
-        const char c = text[i];
-        const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lower != lowerPrefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::optional<std::string> addressForBrowser(const Text& address)
 {
-    if (!startsWithIgnoringCase(address, "http://") &&
-        !startsWithIgnoringCase(address, "https://")) {
+    if (!hasWebScheme(address)) {
         return std::nullopt;
     }
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
     for (char c : address) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= 0x20 || byte == 0x7F) {
             return std::nullopt;
         }
-        if (byte >= 0x80) {
-            encoded.push_back('%');
-            encoded.push_back(hex[byte >> 4]);
-            encoded.push_back(hex[byte & 0x0F]);
-        } else {
-            encoded.push_back(c);
-        }
     }
-    return encoded;
+    return percentEncoded(address, false);
 }
 
 } // namespace

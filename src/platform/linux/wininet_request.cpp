@@ -3,6 +3,7 @@
 #include "platform/linux/wininet_connections.h"
 #include "platform/linux/wininet_settings.h"
 #include "platform/linux/wininet_transfer.h"
+#include "platform/web_address.h"
 
 #include <algorithm>
 #include <vector>
@@ -53,22 +54,8 @@ std::optional<std::string> hostForUrl(std::string_view server)
 // percent-encoded; everything else is sent as the caller wrote it.
 std::string encodedObjectName(std::string_view objectName)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string encoded;
-    if (objectName.empty() || objectName.front() != '/') {
-        encoded.push_back('/');
-    }
-    for (char c : objectName) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F) {
-            encoded.push_back('%');
-            encoded.push_back(hex[byte >> 4]);
-            encoded.push_back(hex[byte & 0x0F]);
-        } else {
-            encoded.push_back(c);
-        }
-    }
-    return encoded;
+    const std::string encoded = percentEncoded(objectName, true);
+    return objectName.empty() || objectName.front() != '/' ? "/" + encoded : encoded;
 }
 
 bool isHeaderNamed(std::string_view line, std::string_view lowerName)
