@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-// The part of WinINet the program talks HTTP through, as our own code over
-// libcurl. The calls keep WinINet's names, arguments, constants and flag
-// values, so a Windows build can put the real ones behind the same names.
+// The part of WinINet the program talks HTTP through; on Linux our own code
+// over libcurl (platform/linux/wininet*.cpp). The calls keep WinINet's
+// names, arguments, constants and flag values, so a Windows build can put
+// the real ones behind the same names. Tests shorten the time-outs through
+// platform/testing/wininet_testing.h.
 //
 // Handles are opaque. A request is sent synchronously: HttpSendRequestA
 // returns once the final response has arrived, and the reads then hand out
