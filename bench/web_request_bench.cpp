@@ -2,6 +2,7 @@
 // connection pool, with a fresh connection per call, and - for scale - the
 // same ten URLs fetched by the curl command line on one connection. Prints
 // the three figures and their ratios after the runs.
+#include "platform/testing/wininet_testing.h"
 #include "platform/wininet.h"
 #include "web/web_request.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/types.h"
+#include "base/types.h"
 
 #include <QMessageBox>
 

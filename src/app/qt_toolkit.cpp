@@ -1,15 +1,14 @@
 #include "app/qt_toolkit.h"
 
-#include "app/file_writer.h"
 #include "app/message_box.h"
 #include "app/qt_conversions.h"
 #include "app/ui_dispatcher.h"
-#include "app/url_reader.h"
+#include "platform/browser.h"
+#include "platform/file_writer.h"
+#include "platform/url_reader.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFont>
-#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,9 +28,9 @@ void installFontFallbacks()
          QStringLiteral("Droid Sans Fallback")});
 }
 
-Text runtimeErrorText(const Text& library, const Text& routine, BindingFailure why)
+Text runtimeErrorText(const Text& library, const Text& routine, platform::BindingFailure why)
 {
-    if (why == BindingFailure::RoutineNotFound) {
+    if (why == platform::BindingFailure::RoutineNotFound) {
         return "动态链接库“" + library + "”中找不到命令“" + routine + "”，程序无法继续运行。";
     }
     return "找不到动态链接库“" + library + "”，无法调用其中的命令“" + routine +
@@ -118,23 +117,17 @@ void QtToolkit::startThread(std::function<void()> routine)
 
 Bytes QtToolkit::readUrl(const Text& address)
 {
-    return readUrlIntoBytes(address);
+    return platform::readUrlIntoBytes(address);
 }
 
 void QtToolkit::openInBrowser(const Text& address)
 {
-    const QUrl url(toQString(address), QUrl::StrictMode);
-    // Only web pages: an address handed to the desktop could otherwise open
-    // a local file or start a program.
-    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
-        return;
-    }
-    onUiThread([&] { QDesktopServices::openUrl(url); });
+    platform::openInBrowser(address);
 }
 
 bool QtToolkit::writeFile(const std::string& path, const Bytes& contents)
 {
-    return replaceFile(path, contents);
+    return platform::replaceFile(path, contents);
 }
 
 void QtToolkit::exitProgram(int code)
@@ -148,7 +141,7 @@ void QtToolkit::setExitHandler(std::function<void(int)> handler)
     m_exitHandler = std::move(handler);
 }
 
-void QtToolkit::runtimeError(const Text& library, const Text& routine, BindingFailure why)
+void QtToolkit::runtimeError(const Text& library, const Text& routine, platform::BindingFailure why)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral(u"运行时错误"),
                     toQString(runtimeErrorText(library, routine, why)), QMessageBox::Ok);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/library_binding.h"
+#include "platform/library_binding.h"
 #include "platform/toolkit.h"
 
 #include <QMessageBox>
@@ -34,7 +34,7 @@ public:
 
     // The run-time error box for a routine of an outside library that cannot
     // be bound, then the end of the program with exit code 1.
-    void runtimeError(const Text& library, const Text& routine, BindingFailure why);
+    void runtimeError(const Text& library, const Text& routine, platform::BindingFailure why);
 
     // The program's message loop. When it returns, calls from worker threads
     // return at once without effect, and their open message boxes close.

@@ -4,7 +4,7 @@
 
 namespace brisma::app {
 
-BoundSkinRoutines::BoundSkinRoutines(DeclaredLibrary& library) : m_library(library)
+BoundSkinRoutines::BoundSkinRoutines(platform::DeclaredLibrary& library) : m_library(library)
 {}
 
 int BoundSkinRoutines::attachEx(const Text& skinFile, const Text& reserved)

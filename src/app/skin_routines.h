@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/library_binding.h"
-#include "text/types.h"
+#include "base/types.h"
+#include "platform/library_binding.h"
 
 namespace brisma::app {
 
@@ -25,13 +25,13 @@ inline const std::string skinLibraryFileName = "jedata.dll";
 class BoundSkinRoutines : public SkinRoutines
 {
 public:
-    explicit BoundSkinRoutines(DeclaredLibrary& library);
+    explicit BoundSkinRoutines(platform::DeclaredLibrary& library);
 
     int attachEx(const Text& skinFile, const Text& reserved) override;
     int adjustHSV(int hue, int saturation, int value) override;
 
 private:
-    DeclaredLibrary& m_library;
+    platform::DeclaredLibrary& m_library;
 };
 
 } // namespace brisma::app

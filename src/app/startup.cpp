@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
 #include "app/deploy_skin.h"
-#include "app/program_directories.h"
+#include "platform/program_directories.h"
 
 #include <QApplication>
 
@@ -27,10 +27,10 @@ int runProgram(int argc, char** argv)
     QApplication application(argc, argv);
     QtToolkit toolkit;
     const Hosts hosts = Hosts::build();
-    const std::string windows = windowsDirectory();
-    DeclaredLibrary skinLibrary(
-        skinLibraryFileName, {programDirectory(), windows},
-        [&toolkit](const Text& library, const Text& routine, BindingFailure why) {
+    const std::string windows = platform::windowsDirectory();
+    platform::DeclaredLibrary skinLibrary(
+        skinLibraryFileName, {platform::programDirectory(), windows},
+        [&toolkit](const Text& library, const Text& routine, platform::BindingFailure why) {
             toolkit.runtimeError(library, routine, why);
         });
     BoundSkinRoutines skin(skinLibrary);

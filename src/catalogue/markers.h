@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/types.h"
+#include "base/types.h"
 
 // The marker texts around a movie's title, date and movie-page address on
 // the site's index pages. Spaces, line breaks and their counts are part of

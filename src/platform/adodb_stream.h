@@ -1,8 +1,9 @@
 #pragma once
 
+#include "base/types.h"
 #include "platform/com.h"
-#include "text/types.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,22 +31,30 @@ public:
     static constexpr long adWriteChar = 0;
     static constexpr long adWriteLine = 1; // appends CR LF
 
+    AdodbStream();
+    ~AdodbStream() override;
+    AdodbStream(const AdodbStream&) = delete;
+    AdodbStream& operator=(const AdodbStream&) = delete;
+    // The stream left behind is a new, closed one.
+    AdodbStream(AdodbStream&& other);
+    AdodbStream& operator=(AdodbStream&& other);
+
     // adTypeText until set. Settable while closed, or while open at
     // position 0.
-    long Type() const { return m_type; }
+    long Type() const;
     bool setType(long type);
 
     // In bytes. Needs an open stream; may be set beyond the end, where
     // reads find nothing and a write fills the gap with zero bytes.
-    long Position() const { return static_cast<long>(m_position); }
+    long Position() const;
     bool setPosition(long position);
 
     // "Unicode" until set. Settable while closed, or while open at
     // position 0.
-    std::string Charset() const { return m_charset; }
+    std::string Charset() const;
     bool setCharset(std::string_view charset);
 
-    long Size() const { return static_cast<long>(m_data.size()); }
+    long Size() const;
 
     // Opens an empty stream; fails when already open.
     bool Open();
@@ -64,13 +73,11 @@ public:
     bool WriteText(std::u16string_view text, long options = adWriteChar);
 
 private:
+    struct State;
+
     void writeAtPosition(const Bytes& bytes);
 
-    bool m_open = false;
-    long m_type = adTypeText;
-    std::string m_charset = "Unicode";
-    Bytes m_data;
-    std::size_t m_position = 0;
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace brisma::platform::com

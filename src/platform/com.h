@@ -1,7 +1,6 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 // The parts of COM the program relies on: initialisation counted per thread,
@@ -28,30 +27,12 @@ public:
 
 // The object registered under progId ("Adodb.Stream", "VBScript.RegExp"),
 // or null: unknown ProgID, COM not initialised on this thread, or creation
-// made to fail by a test.
+// made to fail by a test (platform/testing/com_testing.h).
 std::shared_ptr<AutomationObject> CreateObject(std::string_view progId);
 
 template <class T> std::shared_ptr<T> CreateObjectAs(std::string_view progId)
 {
     return std::dynamic_pointer_cast<T>(CreateObject(progId));
 }
-
-// While alive, creating objects of this ProgID fails on every thread, as on
-// a machine where the class is not registered. For tests.
-class ScopedCreationFailure
-{
-public:
-    explicit ScopedCreationFailure(std::string_view progId);
-    ~ScopedCreationFailure();
-    ScopedCreationFailure(const ScopedCreationFailure&) = delete;
-    ScopedCreationFailure& operator=(const ScopedCreationFailure&) = delete;
-
-private:
-    std::string m_progId;
-};
-
-// Factories of the known classes, each defined beside its class.
-std::shared_ptr<AutomationObject> makeAdodbStream();
-std::shared_ptr<AutomationObject> makeVBScriptRegExp();
 
 } // namespace brisma::platform::com

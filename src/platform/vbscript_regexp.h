@@ -106,18 +106,8 @@ public:
                                           std::u16string_view replacement);
 
 private:
-    struct Compiled;
-    struct Found;
-
-    const Compiled* compiled();
-    std::optional<std::vector<Found>> findAll(std::u16string_view subject);
-
-    bool m_ignoreCase = false;
-    bool m_multiline = false;
-    bool m_global = false;
-    std::u16string m_pattern;
-    std::unique_ptr<Compiled> m_compiled;
-    bool m_compiledIsCurrent = false;
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace brisma::platform::com

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
-// The part of WinINet the program talks HTTP through, as our own code over
-// libcurl. The calls keep WinINet's names, arguments, constants and flag
-// values, so a Windows build can put the real ones behind the same names.
+// The part of WinINet the program talks HTTP through; on Linux our own code
+// over libcurl (platform/linux/wininet*.cpp). The calls keep WinINet's
+// names, arguments, constants and flag values, so a Windows build can put
+// the real ones behind the same names. Tests shorten the time-outs through
+// platform/testing/wininet_testing.h.
 //
 // Handles are opaque. A request is sent synchronously: HttpSendRequestA
 // returns once the final response has arrived, and the reads then hand out
@@ -110,31 +112,5 @@ BOOL InternetCloseHandle(HINTERNET handle);
 
 // The error of the calling thread's last failed call.
 DWORD GetLastError();
-
-// --- For tests and benchmarks only; the program never changes these. ---
-struct TestSettings
-{
-    long connectTimeoutMs = 60000;
-    // How long a request may wait for the next byte to go out or come in.
-    long idleTimeoutMs = 30000;
-    // Every request opens a connection of its own and closes it afterwards.
-    bool freshConnectionPerCall = false;
-};
-
-TestSettings testSettings();
-void setTestSettings(const TestSettings& settings);
-
-// Puts settings in place for its lifetime and restores the previous ones.
-class ScopedTestSettings
-{
-public:
-    explicit ScopedTestSettings(const TestSettings& settings);
-    ~ScopedTestSettings();
-    ScopedTestSettings(const ScopedTestSettings&) = delete;
-    ScopedTestSettings& operator=(const ScopedTestSettings&) = delete;
-
-private:
-    TestSettings m_previous;
-};
 
 } // namespace brisma::platform::wininet

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/types.h"
+#include "base/types.h"
 
 // Cutting texts out from between marker texts, the way every page and header
 // of the program is taken apart.

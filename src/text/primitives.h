@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/types.h"
+#include "base/types.h"
 
 // The GBK text primitives every other routine of the program builds on.
 //

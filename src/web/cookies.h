@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/types.h"
+#include "base/types.h"
 
 // Folding the cookies a response set into the cookies a caller sent, so the
 // caller can send the result with its next request.

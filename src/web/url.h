@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/types.h"
+#include "base/types.h"
 
 // Taking a web address apart by plain text search, the way the request
 // routine does before it connects. Unusual addresses give whatever that

@@ -265,11 +265,9 @@ HeaderFindings readHeaderLines(const Text& responseHeaders)
         if (FindText(line, "Location:") != -1) {
             findings.redirectAddress = ValueAfterColon(line);
         }
+        // Every such line keeps its place in the list, an empty pair too.
         if (FindText(line, "Set-Cookie") != -1) {
-            const Text pair = cookiePairOf(line);
-            if (!pair.empty()) {
-                findings.receivedCookies += pair + "; ";
-            }
+            findings.receivedCookies += cookiePairOf(line) + "; ";
         }
     }
     if (!findings.receivedCookies.empty()) {

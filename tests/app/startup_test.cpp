@@ -1,9 +1,9 @@
 #include "app/deploy_skin.h"
-#include "app/library_binding.h"
-#include "app/program_directories.h"
 #include "app/startup.h"
 #include "app_test_support.h"
 #include "hsv_adjustment.h"
+#include "platform/library_binding.h"
+#include "platform/program_directories.h"
 #include "skin_file.h"
 
 #include <QApplication>
@@ -18,6 +18,7 @@
 
 using namespace brisma;
 using namespace brisma::app;
+using namespace brisma::platform;
 
 namespace {
 

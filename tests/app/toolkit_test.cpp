@@ -301,6 +301,7 @@ TEST(WriteFile, FailsIntoAMissingFolderAndLeavesNothing)
 
 TEST(RuntimeError, NamesTheLibraryAndTheRoutineThenEndsTheProgram)
 {
+    using platform::BindingFailure;
     const BindingFailure failures[] = {BindingFailure::LibraryNotFound,
                                        BindingFailure::RoutineNotFound};
     for (BindingFailure failure : failures) {

@@ -1,6 +1,7 @@
 #include "details/clean_synopsis.h"
 
 #include "platform/com.h"
+#include "platform/testing/com_testing.h"
 
 #include <gtest/gtest.h>
 

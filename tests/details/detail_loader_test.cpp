@@ -3,6 +3,7 @@
 #include "details/default_poster.h"
 #include "page_server.h"
 #include "platform/com.h"
+#include "platform/testing/com_testing.h"
 #include "support/fake_toolkit.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/types.h"
 #include "support/raw_http_server.h"
-#include "text/types.h"
 
 #include <map>
 #include <memory>

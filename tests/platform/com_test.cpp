@@ -1,6 +1,7 @@
 #include "platform/com.h"
 
 #include "platform/adodb_stream.h"
+#include "platform/testing/com_testing.h"
 
 #include <gtest/gtest.h>
 

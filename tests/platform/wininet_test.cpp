@@ -1,5 +1,6 @@
 #include "platform/wininet.h"
 
+#include "platform/testing/wininet_testing.h"
 #include "support/raw_http_server.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "web/web_request.h"
 
+#include "platform/testing/wininet_testing.h"
 #include "platform/wininet.h"
 #include "support/raw_http_server.h"
 
@@ -232,6 +233,11 @@ TEST(WebRequest, SetCookieLinesAreGathered)
     WebRequest(server.url("/jar-g/page"), 0, {}, &cookies, &received);
     EXPECT_EQ(received, "a=1;b=2;c=3");
     EXPECT_EQ(cookies, "a=1; b=2; c=3");
+
+    // A line with nothing before its ";" still counts as one, empty, cookie.
+    server.setReply(reply("200 OK", "Set-Cookie: ; path=/\r\nSet-Cookie: b=2; path=/\r\n", ""));
+    WebRequest(server.url("/jar-g/page"), 0, {}, nullptr, &received);
+    EXPECT_EQ(received, "; b=2");
 }
 
 TEST(WebRequest, TheRedirectAddressIsTheLastLocationValueOrTheHeaderBlock)

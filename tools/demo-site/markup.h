@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/types.h"
 #include "demo-site/movies.h"
-#include "text/types.h"
 
 #include <cstddef>
 #include <string_view>

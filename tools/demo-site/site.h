@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/types.h"
 #include "demo-site/markup.h"
-#include "text/types.h"
 
 #include <cstddef>
 #include <map>

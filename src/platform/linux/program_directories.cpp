@@ -1,4 +1,4 @@
-#include "app/program_directories.h"
+#include "platform/program_directories.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace brisma::app {
+namespace brisma::platform {
 namespace {
 
 std::string homeDirectory()
@@ -67,4 +67,4 @@ std::string programDirectory()
     return slash == std::string::npos ? std::string{} : executable.substr(0, slash);
 }
 
-} // namespace brisma::app
+} // namespace brisma::platform

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "text/types.h"
+#include "base/types.h"
 
 #include <string>
 
-namespace brisma::app {
+namespace brisma::platform {
 
 // Creates or replaces the file at `path` (the system's own bytes) with
 // `contents`. The bytes go to a new file beside it that then takes the
@@ -13,4 +13,4 @@ namespace brisma::app {
 // file untouched, when anything fails.
 bool replaceFile(const std::string& path, const Bytes& contents);
 
-} // namespace brisma::app
+} // namespace brisma::platform

@@ -1,9 +1,9 @@
-#include "app/library_binding.h"
+#include "platform/library_binding.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
-namespace brisma::app {
+namespace brisma::platform {
 
 DeclaredLibrary::DeclaredLibrary(std::string fileName, std::vector<std::string> directories,
                                  FailureHandler onFailure)
@@ -54,4 +54,4 @@ void* DeclaredLibrary::routine(const std::string& name)
     return nullptr;
 }
 
-} // namespace brisma::app
+} // namespace brisma::platform

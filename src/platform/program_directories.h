@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace brisma::app {
+namespace brisma::platform {
 
 // Where the program puts the files that Windows keeps in its own directory:
 // $XDG_DATA_HOME/brisma, or ~/.local/share/brisma when XDG_DATA_HOME is not
@@ -13,4 +13,4 @@ std::string windowsDirectory();
 // The directory of the running executable; empty when it cannot be told.
 std::string programDirectory();
 
-} // namespace brisma::app
+} // namespace brisma::platform

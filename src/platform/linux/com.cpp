@@ -1,5 +1,7 @@
 #include "platform/com.h"
 
+#include "platform/linux/com_registry.h"
+
 #include <mutex>
 #include <set>
 #include <string>
@@ -66,16 +68,16 @@ std::shared_ptr<AutomationObject> CreateObject(std::string_view progId)
     return nullptr;
 }
 
-ScopedCreationFailure::ScopedCreationFailure(std::string_view progId) : m_progId(progId)
+void holdCreationFailure(std::string_view progId)
 {
     std::lock_guard lock(g_failureMutex);
     g_failingProgIds.emplace(progId);
 }
 
-ScopedCreationFailure::~ScopedCreationFailure()
+void releaseCreationFailure(std::string_view progId)
 {
     std::lock_guard lock(g_failureMutex);
-    auto it = g_failingProgIds.find(m_progId);
+    auto it = g_failingProgIds.find(progId);
     if (it != g_failingProgIds.end()) {
         g_failingProgIds.erase(it);
     }

@@ -1,5 +1,7 @@
 #include "platform/vbscript_regexp.h"
 
+#include "platform/linux/com_registry.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -628,7 +630,40 @@ std::shared_ptr<RegExpMatch> RegExpMatchCollection::Item(long index) const
 
 // --- the engine ------------------------------------------------------------
 
-struct VBScriptRegExp::Compiled
+// The settings and the compiled pattern, kept out of the header so that
+// users of the object see its members only.
+class VBScriptRegExp::Impl
+{
+public:
+    bool IgnoreCase() const;
+    void setIgnoreCase(bool ignoreCase);
+    bool Multiline() const;
+    void setMultiline(bool multiline);
+    bool Global() const;
+    void setGlobal(bool global);
+    std::u16string Pattern() const;
+    void setPattern(std::u16string_view pattern);
+    bool setSingleline(bool singleline);
+    std::shared_ptr<RegExpMatchCollection> Execute(std::u16string_view subject);
+    std::optional<std::u16string> Replace(std::u16string_view subject,
+                                          std::u16string_view replacement);
+
+private:
+    struct Compiled;
+    struct Found;
+
+    const Compiled* compiled();
+    std::optional<std::vector<Found>> findAll(std::u16string_view subject);
+
+    bool m_ignoreCase = false;
+    bool m_multiline = false;
+    bool m_global = false;
+    std::u16string m_pattern;
+    std::unique_ptr<Compiled> m_compiled;
+    bool m_compiledIsCurrent = false;
+};
+
+struct VBScriptRegExp::Impl::Compiled
 {
     pcre2_code_16* code = nullptr;
     int groupCount = 0;
@@ -637,65 +672,62 @@ struct VBScriptRegExp::Compiled
 };
 
 // One match as offsets into the subject; unset groups hold PCRE2_UNSET.
-struct VBScriptRegExp::Found
+struct VBScriptRegExp::Impl::Found
 {
     std::size_t begin;
     std::size_t end;
     std::vector<std::pair<std::size_t, std::size_t>> groups;
 };
 
-VBScriptRegExp::VBScriptRegExp() = default;
-VBScriptRegExp::~VBScriptRegExp() = default;
-
-bool VBScriptRegExp::IgnoreCase() const
+bool VBScriptRegExp::Impl::IgnoreCase() const
 {
     return m_ignoreCase;
 }
 
-void VBScriptRegExp::setIgnoreCase(bool ignoreCase)
+void VBScriptRegExp::Impl::setIgnoreCase(bool ignoreCase)
 {
     m_ignoreCase = ignoreCase;
     m_compiledIsCurrent = false;
 }
 
-bool VBScriptRegExp::Multiline() const
+bool VBScriptRegExp::Impl::Multiline() const
 {
     return m_multiline;
 }
 
-void VBScriptRegExp::setMultiline(bool multiline)
+void VBScriptRegExp::Impl::setMultiline(bool multiline)
 {
     m_multiline = multiline;
     m_compiledIsCurrent = false;
 }
 
-bool VBScriptRegExp::Global() const
+bool VBScriptRegExp::Impl::Global() const
 {
     return m_global;
 }
 
-void VBScriptRegExp::setGlobal(bool global)
+void VBScriptRegExp::Impl::setGlobal(bool global)
 {
     m_global = global;
 }
 
-std::u16string VBScriptRegExp::Pattern() const
+std::u16string VBScriptRegExp::Impl::Pattern() const
 {
     return m_pattern;
 }
 
-void VBScriptRegExp::setPattern(std::u16string_view pattern)
+void VBScriptRegExp::Impl::setPattern(std::u16string_view pattern)
 {
     m_pattern = pattern;
     m_compiledIsCurrent = false;
 }
 
-bool VBScriptRegExp::setSingleline(bool)
+bool VBScriptRegExp::Impl::setSingleline(bool)
 {
     return false;
 }
 
-const VBScriptRegExp::Compiled* VBScriptRegExp::compiled()
+const VBScriptRegExp::Impl::Compiled* VBScriptRegExp::Impl::compiled()
 {
     if (m_compiledIsCurrent) {
         return m_compiled.get();
@@ -732,8 +764,8 @@ const VBScriptRegExp::Compiled* VBScriptRegExp::compiled()
     return m_compiled.get();
 }
 
-std::optional<std::vector<VBScriptRegExp::Found>>
-VBScriptRegExp::findAll(std::u16string_view subject)
+std::optional<std::vector<VBScriptRegExp::Impl::Found>>
+VBScriptRegExp::Impl::findAll(std::u16string_view subject)
 {
     const Compiled* compiledPattern = compiled();
     if (!compiledPattern) {
@@ -778,7 +810,7 @@ VBScriptRegExp::findAll(std::u16string_view subject)
     return found;
 }
 
-std::shared_ptr<RegExpMatchCollection> VBScriptRegExp::Execute(std::u16string_view subject)
+std::shared_ptr<RegExpMatchCollection> VBScriptRegExp::Impl::Execute(std::u16string_view subject)
 {
     const std::optional<std::vector<Found>> found = findAll(subject);
     if (!found) {
@@ -802,8 +834,8 @@ std::shared_ptr<RegExpMatchCollection> VBScriptRegExp::Execute(std::u16string_vi
     return std::make_shared<RegExpMatchCollection>(std::move(matches));
 }
 
-std::optional<std::u16string> VBScriptRegExp::Replace(std::u16string_view subject,
-                                                      std::u16string_view replacement)
+std::optional<std::u16string> VBScriptRegExp::Impl::Replace(std::u16string_view subject,
+                                                            std::u16string_view replacement)
 {
     const std::optional<std::vector<Found>> found = findAll(subject);
     if (!found) {
@@ -824,6 +856,67 @@ std::optional<std::u16string> VBScriptRegExp::Replace(std::u16string_view subjec
     }
     result.append(subject.substr(copied));
     return result;
+}
+
+VBScriptRegExp::VBScriptRegExp() : m_impl(std::make_unique<Impl>())
+{}
+
+VBScriptRegExp::~VBScriptRegExp() = default;
+
+bool VBScriptRegExp::IgnoreCase() const
+{
+    return m_impl->IgnoreCase();
+}
+
+void VBScriptRegExp::setIgnoreCase(bool ignoreCase)
+{
+    m_impl->setIgnoreCase(ignoreCase);
+}
+
+bool VBScriptRegExp::Multiline() const
+{
+    return m_impl->Multiline();
+}
+
+void VBScriptRegExp::setMultiline(bool multiline)
+{
+    m_impl->setMultiline(multiline);
+}
+
+bool VBScriptRegExp::Global() const
+{
+    return m_impl->Global();
+}
+
+void VBScriptRegExp::setGlobal(bool global)
+{
+    m_impl->setGlobal(global);
+}
+
+std::u16string VBScriptRegExp::Pattern() const
+{
+    return m_impl->Pattern();
+}
+
+void VBScriptRegExp::setPattern(std::u16string_view pattern)
+{
+    m_impl->setPattern(pattern);
+}
+
+bool VBScriptRegExp::setSingleline(bool singleline)
+{
+    return m_impl->setSingleline(singleline);
+}
+
+std::shared_ptr<RegExpMatchCollection> VBScriptRegExp::Execute(std::u16string_view subject)
+{
+    return m_impl->Execute(subject);
+}
+
+std::optional<std::u16string> VBScriptRegExp::Replace(std::u16string_view subject,
+                                                      std::u16string_view replacement)
+{
+    return m_impl->Replace(subject, replacement);
 }
 
 std::shared_ptr<AutomationObject> makeVBScriptRegExp()

@@ -1,11 +1,14 @@
 #include "platform/adodb_stream.h"
 
+#include "platform/linux/com_registry.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <utility>
 
 namespace brisma::platform::com {
 namespace {
@@ -138,55 +141,101 @@ bool startsWith(const Bytes& data, std::size_t from, std::string_view prefix)
 
 } // namespace
 
+struct AdodbStream::State
+{
+    bool open = false;
+    long type = adTypeText;
+    std::string charset = "Unicode";
+    Bytes data;
+    std::size_t position = 0;
+};
+
+AdodbStream::AdodbStream() : m_state(std::make_unique<State>())
+{}
+
+AdodbStream::~AdodbStream() = default;
+
+AdodbStream::AdodbStream(AdodbStream&& other)
+    : m_state(std::exchange(other.m_state, std::make_unique<State>()))
+{}
+
+AdodbStream& AdodbStream::operator=(AdodbStream&& other)
+{
+    if (this != &other) {
+        m_state = std::exchange(other.m_state, std::make_unique<State>());
+    }
+    return *this;
+}
+
+long AdodbStream::Type() const
+{
+    return m_state->type;
+}
+
+long AdodbStream::Position() const
+{
+    return static_cast<long>(m_state->position);
+}
+
+std::string AdodbStream::Charset() const
+{
+    return m_state->charset;
+}
+
+long AdodbStream::Size() const
+{
+    return static_cast<long>(m_state->data.size());
+}
+
 bool AdodbStream::setType(long type)
 {
     if (type != adTypeBinary && type != adTypeText) {
         return false;
     }
-    if (m_open && m_position != 0) {
+    if (m_state->open && m_state->position != 0) {
         return false;
     }
-    m_type = type;
+    m_state->type = type;
     return true;
 }
 
 bool AdodbStream::setPosition(long position)
 {
-    if (!m_open || position < 0) {
+    if (!m_state->open || position < 0) {
         return false;
     }
-    m_position = static_cast<std::size_t>(position);
+    m_state->position = static_cast<std::size_t>(position);
     return true;
 }
 
 bool AdodbStream::setCharset(std::string_view charset)
 {
-    if (m_open && m_position != 0) {
+    if (m_state->open && m_state->position != 0) {
         return false;
     }
-    m_charset = charset;
+    m_state->charset = charset;
     return true;
 }
 
 bool AdodbStream::Open()
 {
-    if (m_open) {
+    if (m_state->open) {
         return false;
     }
-    m_open = true;
-    m_data.clear();
-    m_position = 0;
+    m_state->open = true;
+    m_state->data.clear();
+    m_state->position = 0;
     return true;
 }
 
 bool AdodbStream::Close()
 {
-    if (!m_open) {
+    if (!m_state->open) {
         return false;
     }
-    m_open = false;
-    Bytes().swap(m_data);
-    m_position = 0;
+    m_state->open = false;
+    Bytes().swap(m_state->data);
+    m_state->position = 0;
     return true;
 }
 
@@ -195,17 +244,18 @@ void AdodbStream::writeAtPosition(const Bytes& bytes)
     if (bytes.empty()) {
         return;
     }
-    const std::size_t end = m_position + bytes.size();
-    if (m_data.size() < end) {
-        m_data.resize(end, 0);
+    const std::size_t end = m_state->position + bytes.size();
+    if (m_state->data.size() < end) {
+        m_state->data.resize(end, 0);
     }
-    std::copy(bytes.begin(), bytes.end(), m_data.begin() + static_cast<long>(m_position));
-    m_position = end;
+    std::copy(bytes.begin(), bytes.end(),
+              m_state->data.begin() + static_cast<long>(m_state->position));
+    m_state->position = end;
 }
 
 bool AdodbStream::Write(const Bytes& buffer)
 {
-    if (!m_open || m_type != adTypeBinary) {
+    if (!m_state->open || m_state->type != adTypeBinary) {
         return false;
     }
     writeAtPosition(buffer);
@@ -214,49 +264,52 @@ bool AdodbStream::Write(const Bytes& buffer)
 
 std::optional<Bytes> AdodbStream::Read(long numBytes)
 {
-    if (!m_open || m_type != adTypeBinary || (numBytes < 0 && numBytes != adReadAll)) {
+    if (!m_state->open || m_state->type != adTypeBinary ||
+        (numBytes < 0 && numBytes != adReadAll)) {
         return std::nullopt;
     }
-    if (m_position >= m_data.size()) {
+    if (m_state->position >= m_state->data.size()) {
         return Bytes();
     }
-    const std::size_t from = m_position;
-    std::size_t count = m_data.size() - from;
+    const std::size_t from = m_state->position;
+    std::size_t count = m_state->data.size() - from;
     if (numBytes != adReadAll) {
         count = std::min(count, static_cast<std::size_t>(numBytes));
     }
-    Bytes result(m_data.begin() + static_cast<long>(from),
-                 m_data.begin() + static_cast<long>(from + count));
-    m_position = from + count;
+    Bytes result(m_state->data.begin() + static_cast<long>(from),
+                 m_state->data.begin() + static_cast<long>(from + count));
+    m_state->position = from + count;
     return result;
 }
 
 std::optional<std::u16string> AdodbStream::ReadText(long numChars)
 {
-    if (!m_open || m_type != adTypeText || numChars != adReadAll) {
+    if (!m_state->open || m_state->type != adTypeText || numChars != adReadAll) {
         return std::nullopt;
     }
-    const std::optional<Codec> codec = codecFor(m_charset);
+    const std::optional<Codec> codec = codecFor(m_state->charset);
     if (!codec) {
         return std::nullopt;
     }
-    std::size_t from = std::min(m_position, m_data.size());
-    if (from == 0 && startsWith(m_data, 0, codec->byteOrderMark)) {
+    std::size_t from = std::min(m_state->position, m_state->data.size());
+    if (from == 0 && startsWith(m_state->data, 0, codec->byteOrderMark)) {
         from = codec->byteOrderMark.size();
     }
-    std::optional<std::u16string> text = decode(*codec, m_data.data() + from, m_data.size() - from);
+    std::optional<std::u16string> text =
+        decode(*codec, m_state->data.data() + from, m_state->data.size() - from);
     if (text) {
-        m_position = std::max(m_position, m_data.size());
+        m_state->position = std::max(m_state->position, m_state->data.size());
     }
     return text;
 }
 
 bool AdodbStream::WriteText(std::u16string_view text, long options)
 {
-    if (!m_open || m_type != adTypeText || (options != adWriteChar && options != adWriteLine)) {
+    if (!m_state->open || m_state->type != adTypeText ||
+        (options != adWriteChar && options != adWriteLine)) {
         return false;
     }
-    const std::optional<Codec> codec = codecFor(m_charset);
+    const std::optional<Codec> codec = codecFor(m_state->charset);
     if (!codec) {
         return false;
     }
@@ -268,7 +321,7 @@ bool AdodbStream::WriteText(std::u16string_view text, long options)
     if (!bytes) {
         return false;
     }
-    if (m_position == 0 && !bytes->empty()) {
+    if (m_state->position == 0 && !bytes->empty()) {
         bytes->insert(bytes->begin(), codec->byteOrderMark.begin(), codec->byteOrderMark.end());
     }
     writeAtPosition(*bytes);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/types.h"
+#include "base/types.h"
 
 #include <functional>
 #include <map>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace brisma::app {
+namespace brisma::platform {
 
 // Why a routine of an outside library could not be bound.
 enum class BindingFailure
@@ -49,4 +49,4 @@ private:
     std::map<std::string, void*, std::less<>> m_routines;
 };
 
-} // namespace brisma::app
+} // namespace brisma::platform

@@ -1,4 +1,4 @@
-#include "app/file_writer.h"
+#include "platform/file_writer.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace brisma::app {
+namespace brisma::platform {
 namespace {
 
 bool writeAll(int descriptor, const Bytes& contents)
@@ -57,4 +57,4 @@ bool replaceFile(const std::string& path, const Bytes& contents)
     return true;
 }
 
-} // namespace brisma::app
+} // namespace brisma::platform

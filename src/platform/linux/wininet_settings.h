@@ -1,0 +1,19 @@
+#pragma once
+
+// How requests wait and whether they keep connections. The program runs with
+// the defaults; only the test hooks change them.
+namespace brisma::platform::wininet {
+
+struct Settings
+{
+    long connectTimeoutMs = 60000;
+    // How long a request may wait for the next byte to go out or come in.
+    long idleTimeoutMs = 30000;
+    // Every request opens a connection of its own and closes it afterwards.
+    bool freshConnectionPerCall = false;
+};
+
+Settings currentSettings();
+void replaceSettings(const Settings& settings);
+
+} // namespace brisma::platform::wininet
