@@ -75,6 +75,7 @@ BENCHMARK(BM_CleanSynopsisLineFeeds)
     ->Arg(10'000)
     ->Arg(30'000)
     ->Arg(60'000)
+    ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CleanSynopsisOrdinary)->Arg(10)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplaceNestedRepeat)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);

@@ -574,7 +574,8 @@ private:
 // takes (an automatic callout before each item) costs one, plus the distance
 // the attempt moved since its previous step, which pays for the scan of a
 // repeat. It grows with the subject, so that linear work on a long text
-// always fits, and runs out long before a second has passed on hostile text.
+// always fits: hostile work stops after a few milliseconds on a synopsis,
+// and after about as long as a few scans of the subject on a longer text.
 class MatchBudget
 {
 public:
@@ -587,8 +588,9 @@ public:
         if (m_context) {
             pcre2_set_callout_16(m_context, &MatchBudget::chargeStep, this);
             // The interpreter keeps up to 20 MB for its backtracking; the
-            // compiled code gets a stack of a similar size, so that the
-            // patterns that match with one match with the other.
+            // compiled code gets a stack of about the same size rather than
+            // its default 32 KB, so that deep backtracking gives up at about
+            // the same depth either way.
             if (m_jitStack) {
                 pcre2_jit_stack_assign_16(m_context, nullptr, m_jitStack);
             }
@@ -605,7 +607,7 @@ public:
     pcre2_match_context_16* context() const { return m_context; }
 
     // Without compiled code, PCRE2 checks the subject's UTF-16 from the start
-    // offset to the end on every call, which costs as much again.
+    // offset to the end on every call; the budget pays for that scan too.
     bool chargeUtfCheck(std::size_t remaining) { return charge(remaining); }
 
 private:
@@ -812,8 +814,11 @@ const VBScriptRegExp::Compiled* VBScriptRegExp::compiled()
     std::uint32_t groups = 0;
     pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &groups);
     result->groupCount = static_cast<int>(groups);
-    // Compiled code runs the same pattern several times faster; where the
-    // machine has none, the interpreter gives the same results.
+    // Compiled code runs several times faster and, unlike the interpreter,
+    // does not check the rest of the subject's UTF-16 again on every call,
+    // which made a global match over a long text cost its length times its
+    // number of matches. Where the machine has none, the interpreter gives
+    // the same results.
     result->jit = pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE) == 0;
     m_compiled = std::move(result);
     return m_compiled.get();
