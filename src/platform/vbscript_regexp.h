@@ -20,7 +20,10 @@
 //   - group syntax beyond (?:, (?= and (?! is an error, so is a quantifier
 //     on a quantifier;
 //   - after an empty match the next search starts one code unit further on.
-// A pattern the engine rejects makes Execute and Replace fail.
+// A pattern the engine rejects makes Execute and Replace fail, and so does
+// matching that takes more steps than one operation is allowed (a million
+// and a few for each code unit of the subject), as on a subject that makes
+// the pattern rescan its rest from every position.
 namespace brisma::platform::com {
 
 // One entry of a match's SubMatches: the group's text, or Empty when the

@@ -43,6 +43,63 @@ TEST(CleanSynopsis, TrimsOneLineBreakEachEndAndRemovesBlankLines)
     }
 }
 
+// Paragraphs of GBK text with blank lines, lines of spaces and tabs between
+// them, and the same paragraphs one line break apart.
+struct Paragraphs
+{
+    Text synopsis;
+    Text cleaned;
+};
+
+Paragraphs paragraphs(int count)
+{
+    const Text line = "影片简介：第一段的文字。  ";
+    const Text gaps[] = {"\r\n\r\n", "\r\n  \r\n\r\n", "\r\n\t\r\n \r\n", "\r\n"};
+    Paragraphs result{"\r\n", ""};
+    for (int i = 0; i < count; ++i) {
+        result.synopsis += line + gaps[i % 4];
+        result.cleaned += line + "\r\n";
+    }
+    result.synopsis += line + "\r\n";
+    result.cleaned += line;
+    return result;
+}
+
+TEST(CleanSynopsis, LongSynopsesAreCleanedInFull)
+{
+    for (int count : {300, 20'000}) {
+        SCOPED_TRACE(count);
+        const Paragraphs p = paragraphs(count);
+        Text text = p.synopsis;
+        // Not EXPECT_EQ: a failure would print the whole synopsis.
+        EXPECT_TRUE(CleanSynopsis(text) == p.cleaned);
+        EXPECT_TRUE(text == p.synopsis.substr(2, p.synopsis.size() - 4));
+    }
+}
+
+// A run of line feeds with no CR after it is left alone; each of its line
+// feeds starts a scan to the end of the run, so a long one is hostile.
+TEST(CleanSynopsis, ARunOfLineFeedsOfOrdinaryLengthIsLeftAlone)
+{
+    const Text run(500, '\n');
+    Text text = "A" + run + "B\r\n\r\nC";
+    EXPECT_TRUE(CleanSynopsis(text) == "A" + run + "B\r\nC");
+}
+
+// The engine gives up on a hostile synopsis as it does on a pattern it
+// rejects: the result is empty, and the caller still gets the trimmed text
+// (the detail window then shows an empty synopsis, not "no information").
+TEST(CleanSynopsis, GivesEmptyForASynopsisTheEngineGivesUpOnButStillTrims)
+{
+    for (int lineFeeds : {10'000, 60'000}) {
+        SCOPED_TRACE(lineFeeds);
+        const Text hostile = Text(static_cast<std::size_t>(lineFeeds), '\n') + "x\r";
+        Text text = "\r\n" + hostile + "\r\n";
+        EXPECT_EQ(CleanSynopsis(text), "");
+        EXPECT_TRUE(text == hostile);
+    }
+}
+
 TEST(CleanSynopsis, GivesEmptyWhenTheEngineIsUnavailableButStillTrims)
 {
     com::ScopedCreationFailure failure("VBScript.RegExp");

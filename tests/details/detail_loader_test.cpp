@@ -159,6 +159,18 @@ TEST_F(DetailLoader, AnUnavailableRegexEngineLeavesTheSynopsisBoxEmpty)
     EXPECT_EQ(synopsisBox.text(), "");
 }
 
+// Line feeds that each rescan the run: the regular expressions give up, as
+// they do without an engine, and the page still loads.
+TEST_F(DetailLoader, ASynopsisTheRegexEngineGivesUpOnLeavesTheSynopsisBoxEmpty)
+{
+    listMovie(moviePage(posterBase(), Text(60'000, '\n') + "x\r",
+                        "【下载地址】<a href=\"ftp://x/1.mkv\">1</a>下载帮助"));
+    load();
+    EXPECT_EQ(poster.picture(), bytesFromText(posterBytes));
+    EXPECT_TRUE(synopsisBox.text().empty());
+    EXPECT_EQ(linksBox.text(), "下载地址1： ftp://x/1.mkv\r\n");
+}
+
 TEST_F(DetailLoader, NoSelectedRowLoadsAsAPageThatCannotBeFetched)
 {
     listMovie(moviePage(posterBase(), "a synopsis"));

@@ -260,4 +260,67 @@ TEST(VBScriptRegExp, StartsWithTheScriptingEnginesDefaults)
     EXPECT_EQ(regExp.Pattern(), u"");
 }
 
+std::u16string lines(int count, std::u16string_view line)
+{
+    std::u16string text;
+    for (int i = 0; i < count; ++i) {
+        text += line;
+        text += u'\n';
+    }
+    return text;
+}
+
+struct HostileCase
+{
+    const char* name;
+    std::u16string pattern;
+    std::u16string subject;
+};
+
+// Each of these costs the square of its length or more: every line feed
+// restarts a whitespace scan to the end of the run, or a nested repeat
+// backtracks through every way of splitting each line (PCRE2's own limit
+// counts one start position at a time and stops none of them).
+TEST(VBScriptRegExp, HostileSubjectsRunOutOfBudgetAndFailExecuteAndReplace)
+{
+    const HostileCase cases[] = {
+        {"10,000 line feeds before x CR", u"\\n\\s*\\r", std::u16string(10'000, u'\n') + u"x\r"},
+        {"60,000 line feeds before x CR", u"\\n\\s*\\r", std::u16string(60'000, u'\n') + u"x\r"},
+        {"line feeds and spaces before x CR", u"\\n\\s*\\r", lines(30'000, u" ") + u"x\r"},
+        {"nested repeats over lines of letters", u"(.+.+)+[xy]",
+         lines(200, u"aaaaaaaaaaaaaaaaaaaa")},
+        {"nested repeats in a group", u"((a+)+)+[bc]", lines(200, u"aaaaaaaaaaaaaa")},
+    };
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto regExp = engine(c.pattern, {true, true, true});
+        // Not EXPECT_EQ: a failure would print the whole subject.
+        EXPECT_TRUE(regExp->Execute(c.subject) == nullptr);
+        EXPECT_FALSE(regExp->Replace(c.subject, u"").has_value());
+    }
+}
+
+// The budget belongs to one operation: a failure leaves nothing behind.
+TEST(VBScriptRegExp, AnOperationAfterARunOutOfBudgetHasAFullBudget)
+{
+    const auto regExp = engine(u"\\n\\s*\\r", {true, true, true});
+    ASSERT_EQ(regExp->Execute(std::u16string(60'000, u'\n') + u"x\r"), nullptr);
+    EXPECT_EQ(regExp->Replace(u"a\r\n\r\n\r\nb", u""), u"a\r\nb");
+    const auto matches = regExp->Execute(u"a\r\n \r\nb");
+    ASSERT_NE(matches, nullptr);
+    EXPECT_EQ(hits(*matches), (std::vector<Hit>{{u"\n \r", 2}}));
+}
+
+// Work that grows with the subject alone always fits: the budget grows with
+// it.
+TEST(VBScriptRegExp, LinearWorkOnALongSubjectFitsTheBudget)
+{
+    const std::u16string letters(2'000'000, u'a');
+    const auto scan = engine(u"a*b");
+    EXPECT_EQ(scan->Replace(letters + u'b', u"-"), u"-");
+    const auto fewLineFeeds = engine(u"\\n\\s*\\r", {true, true, true});
+    EXPECT_EQ(fewLineFeeds->Replace(u"a" + std::u16string(500, u'\n') + u"b\r\n\r\nc", u""),
+              u"a" + std::u16string(500, u'\n') + u"b\r\nc");
+}
+
 } // namespace

@@ -46,6 +46,23 @@ TEST(RegexObject, AnInvalidPatternFailsAndReplacesToEmpty)
     EXPECT_EQ(regex.GetPattern(), "(");
 }
 
+// A subject on which the engine gives up (here every line feed would
+// rescan the whole run) fails like an invalid pattern: the engine is there,
+// the matches are not, and the replacement is empty, not the subject.
+TEST(RegexObject, ASubjectTheEngineGivesUpOnFailsAndReplacesToEmpty)
+{
+    RegexObject regex;
+    EXPECT_FALSE(regex.Create("\\n\\s*\\r", Text(60'000, '\n') + "x\r"));
+    EXPECT_TRUE(regex.ReplaceMatches("").empty());
+    EXPECT_EQ(regex.MatchCount(), 0);
+    EXPECT_EQ(regex.SubMatchCount(), 0);
+    EXPECT_EQ(regex.MatchText(1), "");
+    EXPECT_EQ(regex.GetPattern(), "\\n\\s*\\r");
+
+    EXPECT_TRUE(regex.Create("\\n\\s*\\r", "a\r\n\r\nb"));
+    EXPECT_EQ(regex.ReplaceMatches(""), "a\r\nb");
+}
+
 TEST(RegexObject, ExpandsTheQuotePlaceholderOnlyWhenAsked)
 {
     RegexObject regex;

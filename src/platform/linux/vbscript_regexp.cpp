@@ -566,6 +566,90 @@ private:
     int m_groupCount;
 };
 
+// A global Execute or Replace runs one PCRE2 match after another, and each
+// match tries one start position after another. PCRE2's match limit counts
+// a single start position, so a pattern that rescans the rest of the subject
+// from every start stays under it while the whole operation costs the square
+// of the length (\n\s*\r over a run of line feeds rescans the run from every
+// line feed; a nested repeat backtracks to its limit on every line). The
+// budget is kept across the whole operation instead: every step the pattern
+// takes (an automatic callout before each item) costs one, plus the distance
+// the attempt moved since its previous step, which pays for the scan of a
+// repeat. It grows with the subject, so that linear work on a long text
+// always fits: hostile work stops after a few milliseconds on a synopsis,
+// and after about as long as a few scans of the subject on a longer text.
+class MatchBudget
+{
+public:
+    MatchBudget(std::size_t subjectLength, bool jit)
+        : m_left(baseSteps + stepsPerCodeUnit * subjectLength),
+          m_context(pcre2_match_context_create_16(nullptr)),
+          m_jitStack(jit ? pcre2_jit_stack_create_16(32 * 1024, 16 * 1024 * 1024, nullptr)
+                         : nullptr)
+    {
+        if (m_context) {
+            pcre2_set_callout_16(m_context, &MatchBudget::chargeStep, this);
+            // The interpreter keeps up to 20 MB for its backtracking; the
+            // compiled code gets a stack of about the same size rather than
+            // its default 32 KB, so that deep backtracking gives up at about
+            // the same depth either way.
+            if (m_jitStack) {
+                pcre2_jit_stack_assign_16(m_context, nullptr, m_jitStack);
+            }
+        }
+    }
+    ~MatchBudget()
+    {
+        pcre2_jit_stack_free_16(m_jitStack);
+        pcre2_match_context_free_16(m_context);
+    }
+    MatchBudget(const MatchBudget&) = delete;
+    MatchBudget& operator=(const MatchBudget&) = delete;
+
+    pcre2_match_context_16* context() const { return m_context; }
+
+    // Without compiled code, PCRE2 checks the subject's UTF-16 from the start
+    // offset to the end on every call; the budget pays for that scan too.
+    bool chargeUtfCheck(std::size_t remaining) { return charge(remaining); }
+
+private:
+    // An ordinary synopsis costs one or two steps a code unit; a run of
+    // line feeds with no CR after it costs about 1.5 times the square of
+    // its length. A million steps take a few milliseconds.
+    static constexpr std::uint64_t baseSteps = 1'000'000;
+    static constexpr std::uint64_t stepsPerCodeUnit = 8;
+
+    static int chargeStep(pcre2_callout_block_16* step, void* budget)
+    {
+        auto* self = static_cast<MatchBudget*>(budget);
+        if (step->start_match != self->m_attempt) {
+            self->m_attempt = step->start_match;
+            self->m_position = step->start_match;
+        }
+        const std::size_t here = step->current_position;
+        const std::size_t moved =
+            here > self->m_position ? here - self->m_position : self->m_position - here;
+        self->m_position = here;
+        return self->charge(1 + moved) ? 0 : PCRE2_ERROR_CALLOUT;
+    }
+
+    bool charge(std::uint64_t steps)
+    {
+        if (steps > m_left) {
+            m_left = 0;
+            return false;
+        }
+        m_left -= steps;
+        return true;
+    }
+
+    std::uint64_t m_left;
+    std::size_t m_attempt = PCRE2_UNSET;
+    std::size_t m_position = 0;
+    pcre2_match_context_16* m_context;
+    pcre2_jit_stack_16* m_jitStack;
+};
+
 } // namespace
 
 // --- SubMatches, Match, MatchCollection ---------------------------------
@@ -667,6 +751,7 @@ struct VBScriptRegExp::Impl::Compiled
 {
     pcre2_code_16* code = nullptr;
     int groupCount = 0;
+    bool jit = false;
 
     ~Compiled() { pcre2_code_free_16(code); }
 };
@@ -743,8 +828,9 @@ const VBScriptRegExp::Impl::Compiled* VBScriptRegExp::Impl::compiled()
     // UTF mode without UCP: case folds beyond ASCII as the scripting engine
     // does, while \d, \s and \w keep to ASCII. Unset groups match empty in
     // back references, and [] and [^] are the empty and the full class.
-    std::uint32_t options =
-        PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ALLOW_EMPTY_CLASS | PCRE2_MATCH_UNSET_BACKREF;
+    // Every item of the pattern calls out, to charge the match budget.
+    std::uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_ALLOW_EMPTY_CLASS |
+                            PCRE2_MATCH_UNSET_BACKREF | PCRE2_AUTO_CALLOUT;
     if (m_ignoreCase) {
         options |= PCRE2_CASELESS;
     }
@@ -760,6 +846,12 @@ const VBScriptRegExp::Impl::Compiled* VBScriptRegExp::Impl::compiled()
     std::uint32_t groups = 0;
     pcre2_pattern_info_16(code, PCRE2_INFO_CAPTURECOUNT, &groups);
     result->groupCount = static_cast<int>(groups);
+    // Compiled code runs several times faster and, unlike the interpreter,
+    // does not check the rest of the subject's UTF-16 again on every call,
+    // which made a global match over a long text cost its length times its
+    // number of matches. Where the machine has none, the interpreter gives
+    // the same results.
+    result->jit = pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE) == 0;
     m_compiled = std::move(result);
     return m_compiled.get();
 }
@@ -777,16 +869,23 @@ VBScriptRegExp::Impl::findAll(std::u16string_view subject)
     if (!data) {
         return std::nullopt;
     }
+    MatchBudget budget(subject.size(), compiledPattern->jit);
+    if (!budget.context()) {
+        return std::nullopt;
+    }
     std::vector<Found> found;
     std::size_t start = 0;
     while (start <= subject.size()) {
+        if (!compiledPattern->jit && !budget.chargeUtfCheck(subject.size() - start)) {
+            return std::nullopt;
+        }
         const int rc = pcre2_match_16(compiledPattern->code, codeUnits(subject), subject.size(),
-                                      start, 0, data.get(), nullptr);
+                                      start, 0, data.get(), budget.context());
         if (rc == PCRE2_ERROR_NOMATCH) {
             break;
         }
         if (rc < 0) {
-            return std::nullopt; // gave up, for instance at the match limit
+            return std::nullopt; // gave up: out of budget, or at a PCRE2 limit
         }
         const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(data.get());
         Found match{ovector[0], ovector[1], {}};
