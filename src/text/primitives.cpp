@@ -1,6 +1,21 @@
 #include "text/primitives.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <string>
+
+// The candidate scan tests sixteen places at once where SSE2 is there for
+// sure (every x86-64, and 32-bit builds that target it); elsewhere it runs on
+// memchr. BRISMA_TEXT_NO_SIMD forces the memchr scan, so that a test build
+// covers it too.
+#if !defined(BRISMA_TEXT_NO_SIMD) &&                                                               \
+    (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
+#define BRISMA_TEXT_SSE2 1
+#include <emmintrin.h>
+#else
+#define BRISMA_TEXT_SSE2 0
+#endif
 
 namespace brisma {
 namespace {
@@ -12,68 +27,298 @@ bool isLeadByte(unsigned char byte)
     return byte >= 0x80;
 }
 
-unsigned char foldAscii(unsigned char byte)
+// How often a byte turns up in the pages and headers the program reads: GBK
+// HTML with deep indentation. Only the order matters; the search anchors on
+// the needle bytes that rank lowest, so that it stops as rarely as it can.
+unsigned char byteFrequency(unsigned char byte)
 {
-    return (byte >= 'A' && byte <= 'Z') ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+    // a..z, after English text and HTML tag names.
+    static constexpr unsigned char lowerCase[26] = {100, 40,  60, 75, 110, 45, 40, 80, 90,
+                                                    8,   15,  75, 50, 85,  90, 50, 3,  85,
+                                                    85,  110, 50, 20, 40,  10, 30, 3};
+    if (byte >= 'a' && byte <= 'z') {
+        return lowerCase[byte - 'a'];
+    }
+    if (byte >= 'A' && byte <= 'Z') {
+        return 8;
+    }
+    if (byte >= '0' && byte <= '9') {
+        return 60;
+    }
+    if (byte >= 0x80) {
+        return byte >= 0xA1 ? 35 : 15;
+    }
+    switch (byte) {
+    case ' ':
+        return 255;
+    case '\r':
+    case '\n':
+    case '"':
+        return 120;
+    case '<':
+    case '>':
+    case '=':
+    case '/':
+        return 90;
+    case '.':
+        return 50;
+    case ':':
+    case '-':
+    case ';':
+    case ',':
+    case '\t':
+        return 25;
+    default:
+        return 5;
+    }
 }
 
-// Compares needle with the text at `at`, which must leave room for the whole
-// needle. The needle's two-byte characters compare exactly; only its ASCII
-// letters fold when case is ignored.
-bool matchesAt(const unsigned char* at, const unsigned char* needle, std::size_t length,
-               bool caseSensitive)
+// One byte of the needle as the search sees it: a text byte b matches when
+// (b | fold) == value. fold is 0x20 for an ASCII letter when case is ignored
+// (0x20 joins exactly the two cases of a letter and nothing else) and 0 for
+// every other byte, which must match exactly.
+struct Anchor
 {
-    if (caseSensitive) {
-        return std::memcmp(at, needle, length) == 0;
-    }
-    for (std::size_t i = 0; i < length; ++i) {
-        if (isLeadByte(needle[i])) {
-            if (at[i] != needle[i]) {
-                return false;
-            }
-            if (i + 1 < length) {
-                ++i;
-                if (at[i] != needle[i]) {
-                    return false;
-                }
-            }
-        } else if (foldAscii(at[i]) != foldAscii(needle[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+    std::size_t offset = 0;
+    unsigned char value = 0;
+    unsigned char fold = 0;
 
-// Finds the next byte at or after `from` that could begin the needle.
-class FirstByteScanner
+    bool matches(const unsigned char* at) const { return (at[offset] | fold) == value; }
+};
+
+// The needle prepared for one search: what each of its bytes accepts, and two
+// rare bytes that every candidate start must show before it is compared in
+// full.
+class Pattern
 {
 public:
-    FirstByteScanner(const unsigned char* end, unsigned char first, bool caseSensitive)
-        : m_end(end), m_lower(caseSensitive ? first : foldAscii(first)),
-          m_upper(static_cast<unsigned char>(
-              m_lower >= 'a' && m_lower <= 'z' ? m_lower - ('a' - 'A') : m_lower))
+    Pattern(const Text& needle, bool caseSensitive)
+        : m_bytes(reinterpret_cast<const unsigned char*>(needle.data())), m_length(needle.size())
+    {
+        if (!caseSensitive) {
+            buildFolding();
+        }
+        chooseAnchors();
+    }
+
+    std::size_t length() const { return m_length; }
+    const Anchor& first() const { return m_first; }
+    const Anchor& second() const { return m_second; }
+
+    bool matchesAt(const unsigned char* at) const
+    {
+        if (m_fold.empty()) {
+            return std::memcmp(at, m_bytes, m_length) == 0;
+        }
+        const auto* value = reinterpret_cast<const unsigned char*>(m_value.data());
+        const auto* fold = reinterpret_cast<const unsigned char*>(m_fold.data());
+        std::size_t i = 0;
+        for (; i + 8 <= m_length; i += 8) {
+            if ((load64(at + i) | load64(fold + i)) != load64(value + i)) {
+                return false;
+            }
+        }
+        for (; i < m_length; ++i) {
+            if ((at[i] | fold[i]) != value[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static std::uint64_t load64(const unsigned char* p)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        return word;
+    }
+
+    static bool isAsciiLetter(unsigned char byte)
+    {
+        return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+    }
+
+    // The needle is walked in GBK characters like the text: its two-byte
+    // characters compare exactly, trail bytes that look like letters included;
+    // only its ASCII letters fold.
+    void buildFolding()
+    {
+        m_value.assign(reinterpret_cast<const char*>(m_bytes), m_length);
+        m_fold.assign(m_length, '\0');
+        bool folds = false;
+        for (std::size_t i = 0; i < m_length; ++i) {
+            if (isLeadByte(m_bytes[i])) {
+                ++i;
+            } else if (isAsciiLetter(m_bytes[i])) {
+                m_fold[i] = 0x20;
+                m_value[i] = static_cast<char>(m_bytes[i] | 0x20);
+                folds = true;
+            }
+        }
+        if (!folds) {
+            m_value.clear();
+            m_fold.clear();
+        }
+    }
+
+    Anchor anchorAt(std::size_t offset) const
+    {
+        const unsigned char fold = m_fold.empty() ? 0 : static_cast<unsigned char>(m_fold[offset]);
+        return {offset, static_cast<unsigned char>(m_bytes[offset] | fold), fold};
+    }
+
+    // A folded letter stops the scan at both of its cases.
+    unsigned cost(std::size_t offset) const
+    {
+        const Anchor anchor = anchorAt(offset);
+        if (anchor.fold == 0) {
+            return byteFrequency(anchor.value);
+        }
+        return byteFrequency(anchor.value) +
+               byteFrequency(static_cast<unsigned char>(anchor.value & ~0x20));
+    }
+
+    // The rarest byte, then the rarest byte of another value, so that the two
+    // together rule out most places at once. A needle of one repeated byte
+    // anchors twice on the same place.
+    void chooseAnchors()
+    {
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < m_length; ++i) {
+            if (cost(i) < cost(best)) {
+                best = i;
+            }
+        }
+        m_first = anchorAt(best);
+        m_second = m_first;
+        unsigned secondCost = ~0u;
+        for (std::size_t i = 0; i < m_length; ++i) {
+            const Anchor candidate = anchorAt(i);
+            if (candidate.value != m_first.value && cost(i) < secondCost) {
+                m_second = candidate;
+                secondCost = cost(i);
+            }
+        }
+    }
+
+    const unsigned char* m_bytes;
+    std::size_t m_length;
+    // With case ignored and a letter in the needle: the needle with its letters
+    // in lower case, and 0x20 at each letter; empty otherwise.
+    std::string m_value;
+    std::string m_fold;
+    Anchor m_first;
+    Anchor m_second;
+};
+
+constexpr std::size_t notFound = static_cast<std::size_t>(-1);
+
+#if BRISMA_TEXT_SSE2
+// Calls visit(s) for each start s in [from, last] where both anchors match,
+// in order, until visit returns true; gives that s, or notFound. Sixteen
+// starts are tested at a time.
+template <typename Visit>
+std::size_t scanCandidates(const unsigned char* base, std::size_t from, std::size_t last,
+                           const Pattern& pattern, Visit visit)
+{
+    const Anchor& a = pattern.first();
+    const Anchor& b = pattern.second();
+    const __m128i valueA = _mm_set1_epi8(static_cast<char>(a.value));
+    const __m128i foldA = _mm_set1_epi8(static_cast<char>(a.fold));
+    const __m128i valueB = _mm_set1_epi8(static_cast<char>(b.value));
+    const __m128i foldB = _mm_set1_epi8(static_cast<char>(b.fold));
+    std::size_t s = from;
+    // A block's loads end at s + 15 + offset <= last + offset, inside the text.
+    for (; last >= 15 && s <= last - 15; s += 16) {
+        const __m128i atA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + s + a.offset));
+        const __m128i atB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + s + b.offset));
+        const __m128i hits = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(atA, foldA), valueA),
+                                           _mm_cmpeq_epi8(_mm_or_si128(atB, foldB), valueB));
+        auto bits = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        while (bits != 0) {
+            const std::size_t candidate = s + static_cast<std::size_t>(std::countr_zero(bits));
+            if (visit(candidate)) {
+                return candidate;
+            }
+            bits &= bits - 1;
+        }
+    }
+    for (; s <= last; ++s) {
+        if (a.matches(base + s) && b.matches(base + s) && visit(s)) {
+            return s;
+        }
+    }
+    return notFound;
+}
+#else
+// Finds the next byte at or after `from` and before `end` that the anchor
+// accepts. A folded letter is looked for in both cases, each with its own
+// memchr whose last answer is kept until the scan passes it, so that no part
+// of the text is searched twice for the same byte.
+class AnchorScanner
+{
+public:
+    AnchorScanner(const unsigned char* end, const Anchor& anchor)
+        : m_end(end), m_lower(anchor.value),
+          m_upper(static_cast<unsigned char>(anchor.fold ? anchor.value & ~0x20 : anchor.value))
     {}
 
     const unsigned char* next(const unsigned char* from)
     {
-        if (from >= m_end) {
-            return nullptr;
-        }
-        const auto* lower = static_cast<const unsigned char*>(
-            std::memchr(from, m_lower, static_cast<std::size_t>(m_end - from)));
+        const unsigned char* lower = nextOf(m_lower, m_nextLower, from);
         if (m_upper == m_lower) {
             return lower;
         }
-        const auto* upper = static_cast<const unsigned char*>(
-            std::memchr(from, m_upper, static_cast<std::size_t>((lower ? lower : m_end) - from)));
-        return upper ? upper : lower;
+        const unsigned char* upper = nextOf(m_upper, m_nextUpper, from);
+        if (!lower || (upper && upper < lower)) {
+            return upper;
+        }
+        return lower;
     }
 
 private:
+    const unsigned char* nextOf(unsigned char byte, const unsigned char*& cached,
+                                const unsigned char* from)
+    {
+        if (cached == m_end) {
+            return nullptr; // none left
+        }
+        if (cached == nullptr || cached < from) {
+            const void* found =
+                from < m_end ? std::memchr(from, byte, static_cast<std::size_t>(m_end - from))
+                             : nullptr;
+            cached = found ? static_cast<const unsigned char*>(found) : m_end;
+        }
+        return cached == m_end ? nullptr : cached;
+    }
+
     const unsigned char* m_end;
     unsigned char m_lower;
     unsigned char m_upper;
+    const unsigned char* m_nextLower = nullptr;
+    const unsigned char* m_nextUpper = nullptr;
 };
+
+// Calls visit(s) for each start s in [from, last] where both anchors match,
+// in order, until visit returns true; gives that s, or notFound.
+template <typename Visit>
+std::size_t scanCandidates(const unsigned char* base, std::size_t from, std::size_t last,
+                           const Pattern& pattern, Visit visit)
+{
+    const Anchor& a = pattern.first();
+    const Anchor& b = pattern.second();
+    AnchorScanner scanner(base + last + a.offset + 1, a);
+    for (const unsigned char* at = scanner.next(base + from + a.offset); at;
+         at = scanner.next(at + 1)) {
+        const std::size_t s = static_cast<std::size_t>(at - base) - a.offset;
+        if (b.matches(base + s) && visit(s)) {
+            return s;
+        }
+    }
+    return notFound;
+}
+#endif
 
 // True when `at` begins a character, given that `boundary` (<= at) does. The
 // byte after any byte below 0x80 always begins a character, so only the run
@@ -102,26 +347,26 @@ int FindText(const Text& text, const Text& needle, int startPosition, bool caseS
         return static_cast<int>(start) + 1;
     }
     const auto* base = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* pattern = reinterpret_cast<const unsigned char*>(needle.data());
-    const unsigned char* lastStart = base + (size - needle.size());
-    FirstByteScanner scanner(lastStart + 1, pattern[0], caseSensitive);
+    const Pattern pattern(needle, caseSensitive);
 
-    // `boundary` is always a known character start at or before the scan point.
+    // Characters are counted from the start position. `boundary` is a known
+    // character start at or before every candidate still to come; it only
+    // moves forward, so the walks back over high bytes never cross the same
+    // byte twice and the whole search stays linear.
     const unsigned char* boundary = base + start;
-    const unsigned char* candidate = scanner.next(boundary);
-    while (candidate) {
-        if (!isCharacterStart(boundary, candidate)) {
+    const std::size_t found =
+        scanCandidates(base, start, size - needle.size(), pattern, [&](std::size_t s) {
+            const unsigned char* candidate = base + s;
+            if (!pattern.matchesAt(candidate)) {
+                return false;
+            }
+            if (isCharacterStart(boundary, candidate)) {
+                return true;
+            }
             boundary = candidate + 1; // candidate was a second byte
-            candidate = scanner.next(boundary);
-            continue;
-        }
-        if (matchesAt(candidate, pattern, needle.size(), caseSensitive)) {
-            return static_cast<int>(candidate - base) + 1;
-        }
-        boundary = candidate + (isLeadByte(*candidate) ? 2 : 1);
-        candidate = scanner.next(boundary);
-    }
-    return -1;
+            return false;
+        });
+    return found == notFound ? -1 : static_cast<int>(found) + 1;
 }
 
 Text MidText(const Text& text, int position, int count)
