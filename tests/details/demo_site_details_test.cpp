@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace brisma;
 using namespace brisma::test;
@@ -21,9 +23,14 @@ namespace {
 const Text nothingFound = "没有找到下载资源地址";
 const Text quickShareNote = "该资源为迅雷快传,请手动负责地址在浏览器打开即可下载\r\n";
 
-class DemoSiteDetails : public testing::Test
+// The details of one movie against a demo site started with `arguments`.
+class DetailsAgainstDemoSite : public testing::Test
 {
 protected:
+    explicit DetailsAgainstDemoSite(const std::vector<std::string>& arguments = {})
+        : site(arguments)
+    {}
+
     void SetUp() override { ASSERT_TRUE(site.started()) << site.error(); }
 
     // Lists the first listed movie of that kind and selects it.
@@ -59,6 +66,10 @@ protected:
     FakePictureBox poster{log, "poster"};
     FakeEditBox synopsisBox{log, "synopsis"};
     FakeEditBox linksBox{log, "links"};
+};
+
+class DemoSiteDetails : public DetailsAgainstDemoSite
+{
 };
 
 TEST_F(DemoSiteDetails, ABlockOfThreeAnchorsGivesThreeNumberedLines)
@@ -160,6 +171,34 @@ TEST_F(DemoSiteDetails, AScreenshotHeadingAloneShowsNoInformation)
     selectMovie(Variant::ScreenshotSynopsis);
     loadWindow();
     EXPECT_EQ(synopsisBox.text(), "暂无信息");
+}
+
+// The movie page of a movie with a download block, served with 2 MiB of "T"
+// in place of its block: the fallback's search for "thunder://", which
+// ignores case, meets an upper-case candidate at every byte of the flood.
+class LetterFloodDetails : public DetailsAgainstDemoSite
+{
+protected:
+    LetterFloodDetails()
+        : DetailsAgainstDemoSite(
+              {"--letter-flood", demo::firstListedMovie(Variant::LinkBlock).path})
+    {}
+};
+
+TEST_F(LetterFloodDetails, TheAddressBehindTheFloodIsFoundAndTheWindowFilled)
+{
+    const demo::Movie& movie = selectMovie(Variant::LinkBlock);
+    loadWindow();
+
+    EXPECT_EQ(linksBox.text(), "下载地址： " + demo::fileThunderLink(movie, site.host()));
+    EXPECT_EQ(window.caption(), movie.title);
+    EXPECT_NE(poster.picture(), details::DefaultPoster());
+    EXPECT_NE(synopsisBox.text(), "暂无信息");
+    // No block, so the fallback fetched the page again; there is no download page.
+    const std::string page = movie.path;
+    EXPECT_EQ(site.requestedTargets(),
+              (std::vector<std::string>{
+                  page, "/tupian/poster-" + std::to_string(movie.poster) + ".jpg", page, page}));
 }
 
 } // namespace
