@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <string>
+#include <vector>
 
 // The candidate scan tests sixteen places at once where SSE2 is there for
 // sure (every x86-64, and 32-bit builds that target it); elsewhere it runs on
@@ -30,12 +30,11 @@ bool isLeadByte(unsigned char byte)
 // How often a byte turns up in the pages and headers the program reads: GBK
 // HTML with deep indentation. Only the order matters; the search anchors on
 // the needle bytes that rank lowest, so that it stops as rarely as it can.
-unsigned char byteFrequency(unsigned char byte)
+constexpr unsigned char byteFrequency(unsigned char byte)
 {
     // a..z, after English text and HTML tag names.
-    static constexpr unsigned char lowerCase[26] = {100, 40,  60, 75, 110, 45, 40, 80, 90,
-                                                    8,   15,  75, 50, 85,  90, 50, 3,  85,
-                                                    85,  110, 50, 20, 40,  10, 30, 3};
+    constexpr unsigned char lowerCase[26] = {100, 40, 60, 75, 110, 45, 40,  80, 90, 8,  15, 75, 50,
+                                             85,  90, 50, 3,  85,  85, 110, 50, 20, 40, 10, 30, 3};
     if (byte >= 'a' && byte <= 'z') {
         return lowerCase[byte - 'a'];
     }
@@ -73,6 +72,20 @@ unsigned char byteFrequency(unsigned char byte)
     }
 }
 
+struct FrequencyTable
+{
+    unsigned char of[256];
+
+    constexpr FrequencyTable() : of()
+    {
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            of[byte] = byteFrequency(static_cast<unsigned char>(byte));
+        }
+    }
+};
+
+constexpr FrequencyTable frequency;
+
 // One byte of the needle as the search sees it: a text byte b matches when
 // (b | fold) == value. fold is 0x20 for an ASCII letter when case is ignored
 // (0x20 joins exactly the two cases of a letter and nothing else) and 0 for
@@ -88,7 +101,9 @@ struct Anchor
 
 // The needle prepared for one search: what each of its bytes accepts, and two
 // rare bytes that every candidate start must show before it is compared in
-// full.
+// full. Searches are short and many (a page cut calls one per hit), so the
+// preparation is one pass over the needle without allocating for the usual
+// marker lengths.
 class Pattern
 {
 public:
@@ -100,26 +115,25 @@ public:
         }
         chooseAnchors();
     }
+    Pattern(const Pattern&) = delete;
+    Pattern& operator=(const Pattern&) = delete;
 
-    std::size_t length() const { return m_length; }
     const Anchor& first() const { return m_first; }
     const Anchor& second() const { return m_second; }
 
     bool matchesAt(const unsigned char* at) const
     {
-        if (m_fold.empty()) {
+        if (m_fold == nullptr) {
             return std::memcmp(at, m_bytes, m_length) == 0;
         }
-        const auto* value = reinterpret_cast<const unsigned char*>(m_value.data());
-        const auto* fold = reinterpret_cast<const unsigned char*>(m_fold.data());
         std::size_t i = 0;
         for (; i + 8 <= m_length; i += 8) {
-            if ((load64(at + i) | load64(fold + i)) != load64(value + i)) {
+            if ((load64(at + i) | load64(m_fold + i)) != load64(m_value + i)) {
                 return false;
             }
         }
         for (; i < m_length; ++i) {
-            if ((at[i] | fold[i]) != value[i]) {
+            if ((at[i] | m_fold[i]) != m_value[i]) {
                 return false;
             }
         }
@@ -136,7 +150,7 @@ private:
 
     static bool isAsciiLetter(unsigned char byte)
     {
-        return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+        return static_cast<unsigned char>((byte | 0x20) - 'a') < 26;
     }
 
     // The needle is walked in GBK characters like the text: its two-byte
@@ -144,70 +158,84 @@ private:
     // only its ASCII letters fold.
     void buildFolding()
     {
-        m_value.assign(reinterpret_cast<const char*>(m_bytes), m_length);
-        m_fold.assign(m_length, '\0');
+        unsigned char* value = m_inline;
+        if (m_length > inlineLength) {
+            m_heap.resize(2 * m_length);
+            value = m_heap.data();
+        }
+        unsigned char* fold = value + m_length;
         bool folds = false;
         for (std::size_t i = 0; i < m_length; ++i) {
-            if (isLeadByte(m_bytes[i])) {
-                ++i;
-            } else if (isAsciiLetter(m_bytes[i])) {
-                m_fold[i] = 0x20;
-                m_value[i] = static_cast<char>(m_bytes[i] | 0x20);
+            const unsigned char byte = m_bytes[i];
+            value[i] = byte;
+            fold[i] = 0;
+            if (isLeadByte(byte)) {
+                if (i + 1 < m_length) {
+                    ++i;
+                    value[i] = m_bytes[i];
+                    fold[i] = 0;
+                }
+            } else if (isAsciiLetter(byte)) {
+                value[i] = byte | 0x20;
+                fold[i] = 0x20;
                 folds = true;
             }
         }
-        if (!folds) {
-            m_value.clear();
-            m_fold.clear();
+        if (folds) {
+            m_value = value;
+            m_fold = fold;
         }
     }
 
     Anchor anchorAt(std::size_t offset) const
     {
-        const unsigned char fold = m_fold.empty() ? 0 : static_cast<unsigned char>(m_fold[offset]);
+        const unsigned char fold = m_fold ? m_fold[offset] : 0;
         return {offset, static_cast<unsigned char>(m_bytes[offset] | fold), fold};
     }
 
     // A folded letter stops the scan at both of its cases.
-    unsigned cost(std::size_t offset) const
+    static unsigned cost(const Anchor& anchor)
     {
-        const Anchor anchor = anchorAt(offset);
-        if (anchor.fold == 0) {
-            return byteFrequency(anchor.value);
-        }
-        return byteFrequency(anchor.value) +
-               byteFrequency(static_cast<unsigned char>(anchor.value & ~0x20));
+        const unsigned own = frequency.of[anchor.value];
+        return anchor.fold == 0 ? own : own + frequency.of[anchor.value & ~0x20u];
     }
 
-    // The rarest byte, then the rarest byte of another value, so that the two
+    // The rarest byte, and the rarest byte of another value, so that the two
     // together rule out most places at once. A needle of one repeated byte
     // anchors twice on the same place.
     void chooseAnchors()
     {
-        std::size_t best = 0;
-        for (std::size_t i = 1; i < m_length; ++i) {
-            if (cost(i) < cost(best)) {
-                best = i;
-            }
-        }
-        m_first = anchorAt(best);
+        m_first = anchorAt(0);
         m_second = m_first;
+        unsigned firstCost = cost(m_first);
         unsigned secondCost = ~0u;
-        for (std::size_t i = 0; i < m_length; ++i) {
-            const Anchor candidate = anchorAt(i);
-            if (candidate.value != m_first.value && cost(i) < secondCost) {
-                m_second = candidate;
-                secondCost = cost(i);
+        for (std::size_t i = 1; i < m_length; ++i) {
+            const Anchor anchor = anchorAt(i);
+            const unsigned c = cost(anchor);
+            if (c < firstCost) {
+                if (anchor.value != m_first.value) {
+                    m_second = m_first;
+                    secondCost = firstCost;
+                }
+                m_first = anchor;
+                firstCost = c;
+            } else if (c < secondCost && anchor.value != m_first.value) {
+                m_second = anchor;
+                secondCost = c;
             }
         }
     }
 
+    static constexpr std::size_t inlineLength = 160;
+
     const unsigned char* m_bytes;
     std::size_t m_length;
     // With case ignored and a letter in the needle: the needle with its letters
-    // in lower case, and 0x20 at each letter; empty otherwise.
-    std::string m_value;
-    std::string m_fold;
+    // in lower case, and 0x20 at each letter; null otherwise.
+    const unsigned char* m_value = nullptr;
+    const unsigned char* m_fold = nullptr;
+    unsigned char m_inline[2 * inlineLength];
+    std::vector<unsigned char> m_heap;
     Anchor m_first;
     Anchor m_second;
 };
