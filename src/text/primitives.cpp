@@ -141,11 +141,19 @@ public:
     }
 
 private:
+    static constexpr std::uint64_t ones = 0x0101010101010101u;
+    static constexpr std::uint64_t highBits = ones * 0x80;
+
     static std::uint64_t load64(const unsigned char* p)
     {
         std::uint64_t word;
         std::memcpy(&word, p, sizeof word);
         return word;
+    }
+
+    static void store64(unsigned char* p, std::uint64_t word)
+    {
+        std::memcpy(p, &word, sizeof word);
     }
 
     static bool isAsciiLetter(unsigned char byte)
@@ -164,6 +172,54 @@ private:
             value = m_heap.data();
         }
         unsigned char* fold = value + m_length;
+        const bool folds = hasHighByte() ? foldGbk(value, fold) : foldAscii(value, fold);
+        if (folds) {
+            m_value = value;
+            m_fold = fold;
+        }
+    }
+
+    bool hasHighByte() const
+    {
+        std::size_t i = 0;
+        for (; i + 8 <= m_length; i += 8) {
+            if ((load64(m_bytes + i) & highBits) != 0) {
+                return true;
+            }
+        }
+        for (; i < m_length; ++i) {
+            if (isLeadByte(m_bytes[i])) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Eight bytes at a time: with no byte above 0x7F, adding 0x1F to b | 0x20
+    // sets the top bit from 'a' on, adding 0x05 from '{' on, and neither
+    // carries into the next byte.
+    bool foldAscii(unsigned char* value, unsigned char* fold) const
+    {
+        std::uint64_t any = 0;
+        std::size_t i = 0;
+        for (; i + 8 <= m_length; i += 8) {
+            const std::uint64_t lower = load64(m_bytes + i) | (ones * 0x20);
+            const std::uint64_t letters = (lower + ones * 0x1F) & ~(lower + ones * 0x05) & highBits;
+            const std::uint64_t foldWord = letters >> 2;
+            store64(fold + i, foldWord);
+            store64(value + i, load64(m_bytes + i) | foldWord);
+            any |= foldWord;
+        }
+        for (; i < m_length; ++i) {
+            fold[i] = isAsciiLetter(m_bytes[i]) ? 0x20 : 0;
+            value[i] = m_bytes[i] | fold[i];
+            any |= fold[i];
+        }
+        return any != 0;
+    }
+
+    bool foldGbk(unsigned char* value, unsigned char* fold) const
+    {
         bool folds = false;
         for (std::size_t i = 0; i < m_length; ++i) {
             const unsigned char byte = m_bytes[i];
@@ -181,10 +237,7 @@ private:
                 folds = true;
             }
         }
-        if (folds) {
-            m_value = value;
-            m_fold = fold;
-        }
+        return folds;
     }
 
     Anchor anchorAt(std::size_t offset) const
@@ -210,6 +263,14 @@ private:
         unsigned firstCost = cost(m_first);
         unsigned secondCost = ~0u;
         for (std::size_t i = 1; i < m_length; ++i) {
+            // Spaces rank last, so the indentation of a marker goes by a word
+            // at a time.
+            while (i + 8 <= m_length && load64(m_bytes + i) == ones * ' ') {
+                i += 8;
+            }
+            if (i >= m_length) {
+                break;
+            }
             const Anchor anchor = anchorAt(i);
             const unsigned c = cost(anchor);
             if (c < firstCost) {

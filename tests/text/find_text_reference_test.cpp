@@ -118,7 +118,8 @@ public:
 private:
     char anyByte()
     {
-        static const char bytes[] = "aAbBtT <>\"=\r\n@\x81\xA1\xB0\xC4\xFE";
+        // Letters, the bytes next to the letters in ASCII, markup and high bytes.
+        static const char bytes[] = "aAbBtTzZ@[`{_ <>\"=\r\n\x81\xA1\xB0\xC4\xFE";
         return bytes[below(sizeof bytes - 1)];
     }
 
