@@ -72,11 +72,11 @@ public:
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
 
-    Text text(int pieces)
+    Text text(int pieces, bool asciiOnly)
     {
         Text text;
         for (int i = 0; i < pieces; ++i) {
-            text += piece();
+            text += piece(asciiOnly);
         }
         return text;
     }
@@ -90,9 +90,9 @@ public:
             const std::size_t at = static_cast<std::size_t>(below(static_cast<int>(text.size())));
             needle = text.substr(at, static_cast<std::size_t>(1 + below(40)));
         } else {
-            needle = piece();
+            needle = piece(false);
         }
-        switch (below(6)) {
+        switch (below(7)) {
         case 0: // flip the case of the letters
             for (char& c : needle) {
                 if (std::isalpha(static_cast<unsigned char>(c))) {
@@ -109,6 +109,11 @@ public:
         case 2:
             needle = Text(static_cast<std::size_t>(1 + below(30)), ' ') + needle;
             break;
+        case 3: // the bit that case folding ignores, on any one byte: '@' and '`' differ in it
+            if (!needle.empty()) {
+                needle[static_cast<std::size_t>(below(static_cast<int>(needle.size())))] ^= 0x20;
+            }
+            break;
         default:
             break;
         }
@@ -119,7 +124,7 @@ private:
     char anyByte()
     {
         // Letters, the bytes next to the letters in ASCII, markup and high bytes.
-        static const char bytes[] = "aAbBtTzZ@[`{_ <>\"=\r\n\x81\xA1\xB0\xC4\xFE";
+        static const char bytes[] = "aAbBtTzZ@[`{_~ <>\"=\r\n\x81\xA1\xB0\xC4\xFE";
         return bytes[below(sizeof bytes - 1)];
     }
 
@@ -132,30 +137,36 @@ private:
         return Text{leads[below(sizeof leads - 1)], trails[below(sizeof trails - 1)]};
     }
 
-    Text piece()
+    // Pieces of ASCII come first, so that a text can be made of them alone.
+    Text piece(bool asciiOnly)
     {
         static const char* const markup[] = {"<td>", "<TBODY>",    "\r\n", "\"",
                                              "=",    "thunder://", "tt",   "T"};
-        switch (below(7)) {
+        switch (below(asciiOnly ? 4 : 7)) {
         case 0:
             return Text(static_cast<std::size_t>(1 + below(30)), ' ');
-        case 1:
-            return Text(1, "aAbBtT"[below(6)]);
+        case 1: { // letters and their neighbours in ASCII, which must not fold
+            Text word;
+            for (int i = below(8); i >= 0; --i) {
+                word += "aAbBtTzZ@`[{_~"[below(14)];
+            }
+            return word;
+        }
         case 2:
             return markup[below(8)];
-        case 3: {
+        case 3:
+            return Text(1, "<>\"=\r\n/:"[below(8)]);
+        case 4: {
             Text run;
             for (int i = below(12); i >= 0; --i) {
                 run += twoByteCharacter();
             }
             return run;
         }
-        case 4: // a lone high byte shifts the pairing of what follows
+        case 5: // a lone high byte shifts the pairing of what follows
             return Text(1, "\x81\xB0\xA1"[below(3)]);
-        case 5:
-            return twoByteCharacter();
         default:
-            return Text(1, anyByte());
+            return twoByteCharacter();
         }
     }
 
@@ -168,7 +179,8 @@ TEST(FindText, AgreesWithAPlainCharacterByCharacterSearch)
     int found = 0;
     for (int round = 0; round < 3000; ++round) {
         // Mostly short texts, some long enough for many blocks of the scan.
-        const Text text = random.text(random.below(10) == 0 ? 400 : 1 + random.below(40));
+        const Text text =
+            random.text(random.below(10) == 0 ? 400 : 1 + random.below(40), round % 3 == 0);
         for (int trial = 0; trial < 8; ++trial) {
             const Text needle = random.needleFrom(text);
             const int size = static_cast<int>(text.size());
