@@ -69,19 +69,12 @@ bool isHeaderNamed(std::string_view line, std::string_view lowerName)
 std::optional<HeaderList> headerList(std::string_view text, const std::string& acceptLine)
 {
     std::vector<std::string> lines;
-    std::string line;
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            if (!line.empty()) {
-                lines.push_back(std::move(line));
-                line.clear();
-            }
-        } else {
-            line.push_back(c);
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        if (end > 0) {
+            lines.emplace_back(text.substr(0, end));
         }
-    }
-    if (!line.empty()) {
-        lines.push_back(std::move(line));
+        text.remove_prefix(std::min(end + 1, text.size()));
     }
     const bool hasAccept = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return isHeaderNamed(l, "accept");

@@ -59,6 +59,7 @@ bool Transfer::addBody(const char* data, std::size_t size)
 void Transfer::markConnected()
 {
     m_connected = true;
+    m_receivedAtLastCheck = m_received;
     m_lastActivityMs = monotonicMilliseconds();
     m_samples.clear();
     sample(m_lastActivityMs);
@@ -74,6 +75,10 @@ bool Transfer::tooSlow(curl_off_t uploaded)
         return false;
     }
     const long long now = monotonicMilliseconds();
+    if (m_received != m_receivedAtLastCheck) {
+        m_receivedAtLastCheck = m_received;
+        m_lastActivityMs = now;
+    }
     sample(now);
     m_timedOut = now - m_lastActivityMs > m_idleTimeoutMs || belowMinimumRate(now);
     return m_timedOut;
@@ -92,10 +97,10 @@ Response Transfer::takeResponse()
     return response;
 }
 
+// The clock is read when progress is checked, not for every piece.
 void Transfer::moved(std::size_t bytes)
 {
     m_received += bytes;
-    m_lastActivityMs = monotonicMilliseconds();
 }
 
 void Transfer::sample(long long now)

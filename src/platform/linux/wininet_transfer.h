@@ -55,6 +55,7 @@ private:
     bool m_timedOut = false;
     bool m_bodyTooLarge = false;
     unsigned long long m_received = 0;
+    unsigned long long m_receivedAtLastCheck = 0;
     curl_off_t m_uploaded = 0;
     // Bytes moved so far at points in time, oldest first, reaching back
     // just beyond one idle time-out's span.
