@@ -1,53 +1,67 @@
-// Ten sequential WebRequests of a 60 KB page from a loopback server: with the
-// connection pool, with a fresh connection per call, and - for scale - the
-// same ten URLs fetched by the curl command line on one connection. Prints
-// the three figures and their ratios after the runs.
-#include "platform/testing/wininet_testing.h"
-#include "platform/wininet.h"
+// The request routine against libcurl's easy interface in the same process:
+// the same ten index pages from a loopback server that writes each response
+// in one send, at the usual page size (12 KB) and at 100 times it. The easy
+// interface reuses one handle, so one connection, and takes each body into
+// a string of its own; WebRequest keeps its pooled connection. CPU time is
+// that of the requesting thread only (the server runs on threads of its
+// own). Prints the CPU and wall-clock ratios after the runs.
 #include "web/web_request.h"
 
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 using namespace brisma;
 
 namespace {
 
-constexpr std::size_t pageSize = 60 * 1024;
+constexpr std::size_t usualPageSize = 12 * 1024;
 constexpr int pagesPerRound = 10;
 
-// Answers every GET with the same 60 KB page and keeps connections open.
+// An index page's look: GBK text, deep indentation, CR LF; no "utf-8", so
+// the routine has nothing to convert.
+std::string pageOfSize(std::size_t size)
+{
+    const std::string row = "                          <td width=\"82%\" class=\"inddline\">"
+                            "\xD7\xEE\xD0\xC2\xB5\xE7\xD3\xB0 movie</td>\r\n"
+                            "                          <td class=\"inddline\">2026-12-11</td>\r\n";
+    std::string page;
+    page.reserve(size + row.size());
+    while (page.size() < size) {
+        page += row;
+    }
+    page.resize(size);
+    return page;
+}
+
+std::string responseFor(const std::string& page)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=gb2312\r\nContent-Length: " +
+           std::to_string(page.size()) + "\r\n\r\n" + page;
+}
+
+// Answers GET /<size>/... with that page, each response in one send on a
+// socket without Nagle's delay; connections stay open.
 class PageServer
 {
 public:
     PageServer()
     {
-        std::string page;
-        while (page.size() < pageSize) {
-            page += "<tr><td class=\"title\">movie</td><td>2026-12-11</td></tr>\r\n";
-        }
-        page.resize(pageSize);
-        m_response = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                     std::to_string(page.size()) + "\r\n\r\n" + page;
-
+        m_usual = responseFor(pageOfSize(usualPageSize));
+        m_large = responseFor(pageOfSize(usualPageSize * 100));
         (void)!::pipe2(m_stop, O_CLOEXEC);
         m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
@@ -73,13 +87,11 @@ public:
         ::close(m_stop[1]);
     }
 
-    std::string url(int page) const
+    std::string url(bool large, int page) const
     {
-        return "http://127.0.0.1:" + std::to_string(m_port) + "/index_" + std::to_string(page) +
-               ".htm";
+        return "http://127.0.0.1:" + std::to_string(m_port) + (large ? "/large" : "/usual") +
+               "/index_" + std::to_string(page) + ".htm";
     }
-
-    int connections() const { return m_connections; }
 
 private:
     bool waitReadable(int fd) const
@@ -88,8 +100,23 @@ private:
         return ::poll(fds, 2, -1) > 0 && fds[1].revents == 0;
     }
 
+    bool sendAll(int fd, const std::string& bytes) const
+    {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) {
+                return false;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    }
+
     void serve(int fd) const
     {
+        const int yes = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
         std::string pending;
         char buffer[8192];
         while (waitReadable(fd)) {
@@ -100,8 +127,9 @@ private:
             pending.append(buffer, static_cast<std::size_t>(n));
             for (std::size_t end = pending.find("\r\n\r\n"); end != std::string::npos;
                  end = pending.find("\r\n\r\n")) {
+                const bool large = pending.compare(0, 10, "GET /large") == 0;
                 pending.erase(0, end + 4);
-                if (::send(fd, m_response.data(), m_response.size(), MSG_NOSIGNAL) < 0) {
+                if (!sendAll(fd, large ? m_large : m_usual)) {
                     break;
                 }
             }
@@ -114,17 +142,16 @@ private:
         while (waitReadable(m_listen)) {
             const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd >= 0) {
-                ++m_connections;
                 m_threads.emplace_back([this, fd] { serve(fd); });
             }
         }
     }
 
-    std::string m_response;
+    std::string m_usual;
+    std::string m_large;
     int m_stop[2] = {-1, -1};
     int m_listen = -1;
     std::uint16_t m_port = 0;
-    std::atomic<int> m_connections{0};
     std::thread m_acceptThread;
     std::vector<std::thread> m_threads;
 };
@@ -135,74 +162,70 @@ PageServer& server()
     return instance;
 }
 
-void fetchTenPages(benchmark::State& state, bool freshConnections)
+std::size_t expectedSize(bool large)
 {
-    platform::wininet::TestSettings settings;
-    settings.freshConnectionPerCall = freshConnections;
-    platform::wininet::ScopedTestSettings scoped(settings);
-    const int connectionsBefore = server().connections();
+    return large ? usualPageSize * 100 : usualPageSize;
+}
+
+void BM_WebRequest(benchmark::State& state)
+{
+    const bool large = state.range(0) != 0;
     for (auto _ : state) {
         for (int page = 1; page <= pagesPerRound; ++page) {
-            const Text body = web::WebRequest(server().url(page));
-            if (body.size() != pageSize) {
+            const Text body = web::WebRequest(server().url(large, page));
+            if (body.size() != expectedSize(large)) {
                 state.SkipWithError("the page did not arrive whole");
                 return;
             }
         }
     }
-    state.counters["connections"] = server().connections() - connectionsBefore;
 }
 
-void BM_WebRequestPooled(benchmark::State& state)
+std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user)
 {
-    fetchTenPages(state, false);
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
 }
 
-void BM_WebRequestFreshConnection(benchmark::State& state)
+void BM_CurlEasy(benchmark::State& state)
 {
-    fetchTenPages(state, true);
-}
-
-// One curl process fetches all ten, reusing its connection.
-void BM_CurlCommandLine(benchmark::State& state)
-{
-    std::vector<std::string> arguments = {"curl", "-s", "--noproxy", "*"};
+    const bool large = state.range(0) != 0;
+    CURL* easy = curl_easy_init();
+    std::vector<std::string> urls;
     for (int page = 1; page <= pagesPerRound; ++page) {
-        arguments.insert(arguments.end(), {"-o", "/dev/null", server().url(page)});
+        urls.push_back(server().url(large, page));
     }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
     for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("the curl command line is not installed");
-            return;
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("curl failed");
-            return;
+        for (const std::string& url : urls) {
+            std::string body;
+            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+            if (curl_easy_perform(easy) != CURLE_OK || body.size() != expectedSize(large)) {
+                state.SkipWithError("libcurl did not fetch the page whole");
+                curl_easy_cleanup(easy);
+                return;
+            }
         }
     }
+    curl_easy_cleanup(easy);
 }
 
-BENCHMARK(BM_WebRequestPooled)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WebRequestFreshConnection)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CurlCommandLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WebRequest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CurlEasy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per round of ten so the ratios can be shown.
+// Keeps each benchmark's times per round of ten so the ratios can be shown.
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // With repetitions, the median stands for the runs.
         for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                m_milliseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!run.error_occurred && (run.run_type == Run::RT_Iteration || median)) {
+                m_times[run.run_name.str()] = {run.GetAdjustedCPUTime(), run.GetAdjustedRealTime()};
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -210,28 +233,34 @@ public:
 
     void printSummary() const
     {
-        const double pooled = find("BM_WebRequestPooled");
-        const double fresh = find("BM_WebRequestFreshConnection");
-        const double curl = find("BM_CurlCommandLine");
-        std::printf("\nTen 60 KB pages from loopback, per round:\n"
-                    "  WebRequest, pooled connection   %8.3f ms\n"
-                    "  WebRequest, fresh connection    %8.3f ms\n"
-                    "  curl command line, one process  %8.3f ms\n",
-                    pooled, fresh, curl);
-        if (pooled > 0 && fresh > 0 && curl > 0) {
-            std::printf("  fresh / pooled  %.2f\n  pooled / curl   %.2f\n  fresh / curl    %.2f\n",
-                        fresh / pooled, pooled / curl, fresh / curl);
+        std::printf(
+            "\nTen index pages from loopback, per round (ms), WebRequest / libcurl easy:\n");
+        for (const char* size : {"0", "1"}) {
+            const Times routine = find(std::string("BM_WebRequest/") + size);
+            const Times easy = find(std::string("BM_CurlEasy/") + size);
+            const char* label = size[0] == '0' ? "usual size (12 KB)" : "100 times (1.2 MB)";
+            std::printf("  %-19s CPU %8.3f / %8.3f = %5.2f   wall %8.3f / %8.3f = %5.2f\n", label,
+                        routine.cpu, easy.cpu, ratio(routine.cpu, easy.cpu), routine.wall,
+                        easy.wall, ratio(routine.wall, easy.wall));
         }
     }
 
 private:
-    double find(const std::string& name) const
+    struct Times
     {
-        const auto it = m_milliseconds.find(name);
-        return it == m_milliseconds.end() ? 0.0 : it->second;
+        double cpu = 0;
+        double wall = 0;
+    };
+
+    static double ratio(double a, double b) { return b > 0 ? a / b : 0.0; }
+
+    Times find(const std::string& name) const
+    {
+        const auto it = m_times.find(name);
+        return it == m_times.end() ? Times{} : it->second;
     }
 
-    std::map<std::string, double> m_milliseconds;
+    std::map<std::string, Times> m_times;
 };
 
 } // namespace
@@ -242,6 +271,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printSummary();

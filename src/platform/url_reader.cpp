@@ -2,6 +2,7 @@
 
 #include "platform/web_address.h"
 #include "platform/wininet.h"
+#include "platform/wininet_body.h"
 
 #include <optional>
 #include <string_view>
@@ -115,23 +116,14 @@ private:
     wininet::HINTERNET m_handle;
 };
 
-std::optional<Bytes> readBody(wininet::HINTERNET request)
+// A body that broke off, ran out of time or grew too long is no answer.
+Bytes readBody(wininet::HINTERNET request)
 {
     Bytes body;
-    std::uint8_t chunk[16384];
-    for (;;) {
-        wininet::DWORD read = 0;
-        if (!wininet::InternetReadFile(request, chunk, sizeof chunk, &read)) {
-            return std::nullopt;
-        }
-        if (read == 0) {
-            return body;
-        }
-        if (read > maximumUrlBodySize - body.size()) {
-            return std::nullopt;
-        }
-        body.insert(body.end(), chunk, chunk + read);
+    if (wininet::readBodyInto(request, body, maximumUrlBodySize) != wininet::BodyEnd::Complete) {
+        return {};
     }
+    return body;
 }
 
 } // namespace
@@ -164,7 +156,7 @@ Bytes readUrlIntoBytes(const Text& address)
     if (!request.get() || !wininet::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) {
         return {};
     }
-    return readBody(request.get()).value_or(Bytes{});
+    return readBody(request.get());
 }
 
 } // namespace brisma::platform

@@ -13,6 +13,13 @@
 // its body. Connections are kept alive and reused per server across calls
 // and threads; cookies live in one store for the whole process. Every call
 // may be made from any thread.
+//
+// Every exchange is bounded: connecting within 60 s, no byte in either
+// direction for 30 s, fewer than 1024 bytes a second over any 30 s, or not
+// done within 120 s in all ends it with ERROR_INTERNET_TIMEOUT (before the
+// final response's header block the send fails; after it the reads hand out
+// what arrived and then fail). A body beyond 64 MiB fails the send with
+// ERROR_NOT_ENOUGH_MEMORY.
 namespace brisma::platform::wininet {
 
 using BOOL = int;
@@ -45,12 +52,14 @@ constexpr DWORD INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS = 0x00004000;
 constexpr DWORD INTERNET_FLAG_NEED_FILE = 0x00000010;
 
 // Levels of HttpQueryInfoA.
+constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
 constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
 constexpr DWORD HTTP_QUERY_RAW_HEADERS_CRLF = 22;
 constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 
 // Error codes left for GetLastError.
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
@@ -104,7 +113,11 @@ BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD numberOfBytesToRead,
 // header lines, each ending in CR LF, then CR LF, and a terminating zero;
 // *bufferLength gets the length without the zero. When block and zero do not
 // fit, nothing is copied, *bufferLength gets the size needed and the call
-// fails with ERROR_INSUFFICIENT_BUFFER.
+// fails with ERROR_INSUFFICIENT_BUFFER; a block beyond 256 KiB is not kept,
+// so for it that failure comes whatever the buffer (the body still comes).
+// HTTP_QUERY_CONTENT_LENGTH gives the Content-Length value, as a number with
+// HTTP_QUERY_FLAG_NUMBER (failing with ERROR_HTTP_HEADER_NOT_FOUND when there
+// is none or it does not fit); it is the sender's word, not a promise.
 BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength,
                     LPDWORD index);
 

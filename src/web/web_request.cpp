@@ -1,6 +1,7 @@
 #include "web/web_request.h"
 
 #include "platform/wininet.h"
+#include "platform/wininet_body.h"
 #include "text/extract.h"
 #include "text/primitives.h"
 #include "web/charset.h"
@@ -8,7 +9,6 @@
 #include "web/url.h"
 
 #include <algorithm>
-#include <array>
 #include <string_view>
 
 namespace brisma::web {
@@ -24,7 +24,8 @@ const Text setCookieMarker = "Set-Cookie:";
 const Text lineBreak = "\r\n";
 
 constexpr wininet::DWORD headerBufferSize = 5000;
-constexpr std::size_t readChunkSize = 1024;
+// No page or picture of the site comes near this; a longer body is not held.
+constexpr std::size_t maximumBodySize = 64 * 1024 * 1024;
 // A body counts as UTF-8 when "utf-8" starts within its first 499 bytes.
 constexpr std::size_t utf8MarkerWindow = 499;
 
@@ -44,10 +45,11 @@ struct Arguments
     Text* responseHeaders;
 };
 
-// What came back, read before the handles were closed.
-struct Exchange
+// What came back, read before the handles were closed. The body is read
+// straight into the form's result: Text or Bytes.
+template <class Buffer> struct Exchange
 {
-    Bytes body;
+    Buffer body;
     Text responseHeaders;
 };
 
@@ -172,19 +174,21 @@ void send(wininet::HINTERNET request, const Arguments& a)
                               static_cast<wininet::DWORD>(body.size()));
 }
 
-Bytes readBody(wininet::HINTERNET request)
+// A body that broke off is kept as far as it came; one that ran out of
+// time or grew beyond the cap is no page at all, so the result is empty as
+// for any failed request.
+template <class Buffer> Buffer readBody(wininet::HINTERNET request)
 {
-    Bytes body;
-    std::array<std::uint8_t, readChunkSize> chunk{};
-    for (;;) {
-        wininet::DWORD read = 0;
-        wininet::InternetReadFile(request, chunk.data(), static_cast<wininet::DWORD>(chunk.size()),
-                                  &read);
-        if (read == 0) {
-            return body;
-        }
-        body.insert(body.end(), chunk.begin(), chunk.begin() + read);
+    Buffer body;
+    switch (wininet::readBodyInto(request, body, maximumBodySize)) {
+    case wininet::BodyEnd::Complete:
+    case wininet::BodyEnd::BrokenOff:
+        return body;
+    case wininet::BodyEnd::TimedOut:
+    case wininet::BodyEnd::BeyondCap:
+        break;
     }
+    return Buffer();
 }
 
 // 5000 spaces unless the block and its terminating zero fit into 5000 bytes.
@@ -201,7 +205,7 @@ Text queryHeaderBlock(wininet::HINTERNET request)
 
 // Opens the three handles, sends, reads body and header block, and closes
 // the handles again. Nothing when a handle could not be opened.
-std::optional<Exchange> exchange(const Arguments& a)
+template <class Buffer> std::optional<Exchange<Buffer>> exchange(const Arguments& a)
 {
     const Text verb = a.method == 1 ? "POST" : "GET";
     InternetHandle internet(openInternet(agentFor(a.extraHeaders), a.proxy));
@@ -228,8 +232,8 @@ std::optional<Exchange> exchange(const Arguments& a)
         return std::nullopt;
     }
     send(request.get(), a);
-    Exchange result;
-    result.body = readBody(request.get());
+    Exchange<Buffer> result;
+    result.body = readBody<Buffer>(request.get());
     result.responseHeaders = queryHeaderBlock(request.get());
     request.close();
     connection.close();
@@ -279,9 +283,9 @@ HeaderFindings readHeaderLines(const Text& responseHeaders)
 // Steps shared by both forms: the exchange, then the header lines and the
 // out arguments. Nothing, and no argument written, when no request handle
 // could be opened.
-std::optional<Exchange> request(const Arguments& a)
+template <class Buffer> std::optional<Exchange<Buffer>> request(const Arguments& a)
 {
-    std::optional<Exchange> result = exchange(a);
+    std::optional<Exchange<Buffer>> result = exchange<Buffer>(a);
     if (!result) {
         return std::nullopt;
     }
@@ -304,17 +308,23 @@ std::optional<Exchange> request(const Arguments& a)
     return result;
 }
 
-bool looksLikeUtf8(const Bytes& body, const Text& responseHeaders)
+bool looksLikeUtf8(std::string_view body, const Text& responseHeaders)
 {
     static constexpr std::string_view marker = "utf-8";
-    const std::size_t window = std::min(body.size(), utf8MarkerWindow + marker.size() - 1);
-    const auto end = body.begin() + static_cast<long>(window);
-    if (std::search(body.begin(), end, marker.begin(), marker.end(), [](std::uint8_t a, char b) {
-            return a == static_cast<std::uint8_t>(b);
-        }) != end) {
+    if (body.substr(0, utf8MarkerWindow + marker.size() - 1).find(marker) !=
+        std::string_view::npos) {
         return true;
     }
     return FindText(responseHeaders, "utf-8", 1, false) != -1;
+}
+
+// The bytes up to the first zero byte, in place.
+void endAtZeroByte(Text& text)
+{
+    const std::size_t zero = std::string_view(text).find('\0');
+    if (zero != std::string_view::npos) {
+        text.resize(zero);
+    }
 }
 
 } // namespace
@@ -344,14 +354,17 @@ Text WebRequest(const Text& url, int method, const Text& postText, Text* cookies
                               postBytes,
                               proxy,
                               responseHeaders};
-    std::optional<Exchange> result = request(arguments);
+    std::optional<Exchange<Text>> result = request<Text>(arguments);
     if (!result) {
         return {};
     }
-    if (looksLikeUtf8(result->body, result->responseHeaders)) {
-        result->body = ConvertCharset(result->body);
+    Text& body = result->body;
+    if (looksLikeUtf8(body, result->responseHeaders)) {
+        const Bytes converted = ConvertCharset(Bytes(body.begin(), body.end()));
+        body.assign(converted.begin(), converted.end());
     }
-    return textFromBytes(result->body);
+    endAtZeroByte(body);
+    return std::move(body);
 }
 
 Bytes WebRequestBytes(const Text& url, int method, const Text& postText, Text* cookies,
@@ -370,7 +383,7 @@ Bytes WebRequestBytes(const Text& url, int method, const Text& postText, Text* c
                               postBytes,
                               proxy,
                               responseHeaders};
-    std::optional<Exchange> result = request(arguments);
+    std::optional<Exchange<Bytes>> result = request<Bytes>(arguments);
     return result ? std::move(result->body) : Bytes();
 }
 

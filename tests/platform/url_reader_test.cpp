@@ -1,5 +1,7 @@
 #include "platform/url_reader.h"
 
+#include "platform/testing/wininet_testing.h"
+
 #include "support/raw_http_server.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +64,64 @@ TEST(ReadUrlIntoBytes, FollowsRedirectionsAndKeepsTheProcessCookies)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(RawHttpServer::target(requests[1]), "/reader/end");
     EXPECT_NE(requests[1].find("\r\nCookie: seen=1\r\n"), std::string::npos);
+}
+
+// The reader's requests keep the bounds of every other request: a body
+// trickled below the minimum rate, or past the whole deadline, gives
+// nothing; a slow but honest one arrives whole.
+TEST(ReadUrlIntoBytes, ASlowBodyFailsBelowTheMinimumRateOrPastTheDeadline)
+{
+    platform::wininet::TestSettings settings;
+    settings.idleTimeoutMs = 400;
+    settings.minimumBytesPerSecond = 1000;
+    settings.transferDeadlineMs = 2500;
+    platform::wininet::ScopedTestSettings quick(settings);
+    struct Case
+    {
+        const char* name;
+        std::size_t size;
+        std::size_t paceBytes;
+        bool arrives;
+    } cases[] = {
+        {"200 bytes a second, for 10 s", 2000, 10, false},
+        {"2000 bytes a second, for 5 s", 10000, 100, false},
+        {"2000 bytes a second, for 0.75 s", 1500, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpServer server;
+        const std::string body(c.size, '1');
+        server.setReply(RawHttpServer::trickled("200 OK", "", body, c.paceBytes, 50));
+        EXPECT_EQ(platform::readUrlIntoBytes(server.url("/vorpel.txt")),
+                  c.arrives ? bytesFromText(body) : Bytes());
+    }
+}
+
+// The body is whole however it is announced, and never more than the cap.
+TEST(ReadUrlIntoBytes, ReadsTheWholeBodyWhateverItsAnnouncedLength)
+{
+    const std::string body(300000, 'x');
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        bool arrives;
+    } cases[] = {
+        {"announced", RawHttpServer::response("200 OK", "", body), true},
+        {"up to the close", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + body, true},
+        {"chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n493e0\r\n" + body + "\r\n0\r\n\r\n",
+         true},
+        {"announced longer than it is",
+         "HTTP/1.1 200 OK\r\nContent-Length: 4000000000\r\n\r\n" + body, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpServer server;
+        server.setReply({c.bytes, true});
+        EXPECT_EQ(platform::readUrlIntoBytes(server.url("/")),
+                  c.arrives ? bytesFromText(body) : Bytes());
+    }
 }
 
 } // namespace

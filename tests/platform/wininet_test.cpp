@@ -551,6 +551,87 @@ TEST(WinInet, RedirectionToHttpsIsFollowedOnlyWhenAllowed)
     EXPECT_EQ(unfollowed.headerBlock->substr(0, 22), "HTTP/1.1 302 Found\r\nLo");
 }
 
+// A trickle that never pauses for the idle time-out is still ended: by the
+// minimum rate, or by the whole-transfer deadline. The head came, so the
+// send counts; the reads hand out what arrived, then fail with a time-out.
+TEST(WinInet, ASlowBodyIsEndedByTheMinimumRateOrTheDeadline)
+{
+    TestSettings settings;
+    settings.idleTimeoutMs = 400;
+    settings.minimumBytesPerSecond = 1000;
+    settings.transferDeadlineMs = 1500;
+    ScopedTestSettings quick(settings);
+    struct Case
+    {
+        const char* name;
+        std::size_t paceBytes;
+    } cases[] = {
+        {"200 bytes a second", 10},
+        {"2000 bytes a second", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpServer server;
+        const std::string body(20000, 'b');
+        server.setReply(RawHttpServer::trickled("200 OK", "", body, c.paceBytes, 50));
+        const Outcome outcome = perform(callTo(server));
+        EXPECT_TRUE(outcome.sent);
+        EXPECT_LT(outcome.body.size(), body.size());
+        EXPECT_EQ(outcome.body, body.substr(0, outcome.body.size()));
+        EXPECT_TRUE(outcome.lastReadFailed);
+        EXPECT_EQ(outcome.readError, ERROR_INTERNET_TIMEOUT);
+    }
+}
+
+// Every block libcurl accepts leaves the body whole. Up to 256 KiB the block
+// is kept and the raw query gives it; beyond, the query fails for want of
+// room whatever the buffer.
+TEST(WinInet, LargeHeaderBlocksLeaveTheBodyAndOnlyTheQueryFails)
+{
+    for (std::size_t size : {5000u, 250000u, 280000u}) {
+        SCOPED_TRACE(size);
+        std::string lines;
+        for (int i = 0; lines.size() < size; ++i) {
+            lines += "X-Filler-" + std::to_string(i) + ": " + std::string(90, 'f') + "\r\n";
+        }
+        const std::string body(10000, 'p');
+        RawHttpServer server;
+        server.setReply({RawHttpServer::response("200 OK", lines, body)});
+        HINTERNET internet = InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        HINTERNET connection = InternetConnectA(internet, "127.0.0.1", server.port(), nullptr,
+                                                nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+        HINTERNET request =
+            HttpOpenRequestA(connection, "GET", "/", nullptr, nullptr, nullptr, 0, 0);
+        ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0));
+
+        const std::string block = "HTTP/1.1 200 OK\r\n" + lines + "Content-Length: 10000\r\n\r\n";
+        std::string buffer(1 << 20, '#');
+        DWORD length = static_cast<DWORD>(buffer.size());
+        const BOOL ok =
+            HttpQueryInfoA(request, HTTP_QUERY_RAW_HEADERS_CRLF, buffer.data(), &length, nullptr);
+        if (block.size() <= 256 * 1024) {
+            ASSERT_TRUE(ok);
+            EXPECT_EQ(buffer.substr(0, length), block);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+            EXPECT_EQ(length, block.size() + 1);
+        }
+        DWORD announced = 0;
+        DWORD announcedLength = sizeof announced;
+        EXPECT_TRUE(HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER,
+                                   &announced, &announcedLength, nullptr));
+        EXPECT_EQ(announced, 10000u);
+        std::string received(20000, '\0');
+        DWORD read = 0;
+        EXPECT_TRUE(InternetReadFile(request, received.data(), 20000, &read));
+        EXPECT_EQ(received.substr(0, read), body);
+        InternetCloseHandle(request);
+        InternetCloseHandle(connection);
+        InternetCloseHandle(internet);
+    }
+}
+
 TEST(WinInet, AServerThatGoesQuietIsLeftAfterTheIdleTimeOut)
 {
     TestSettings settings;

@@ -119,6 +119,29 @@ struct RawHttpServer::State
         }
     }
 
+    // False when the server stops during the pause.
+    bool pause(int ms) const
+    {
+        pollfd stop = {stopPipe[0], POLLIN, 0};
+        return ::poll(&stop, 1, ms) == 0;
+    }
+
+    bool sendReply(int fd, const ScriptedReply& reply) const
+    {
+        if (reply.paceBytes == 0 || reply.trickleFrom >= reply.bytes.size()) {
+            return sendAll(fd, reply.bytes);
+        }
+        if (!sendAll(fd, reply.bytes.substr(0, reply.trickleFrom))) {
+            return false;
+        }
+        for (std::size_t at = reply.trickleFrom; at < reply.bytes.size(); at += reply.paceBytes) {
+            if (!pause(reply.paceMs) || !sendAll(fd, reply.bytes.substr(at, reply.paceBytes))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Further bytes from the peer are read and ignored.
     void waitForStopOrHangUp(int fd) const
     {
@@ -139,7 +162,7 @@ struct RawHttpServer::State
                 respond = responder;
             }
             const ScriptedReply reply = respond(request);
-            if (!sendAll(fd, reply.bytes) || reply.close) {
+            if (!sendReply(fd, reply) || reply.close) {
                 break;
             }
             if (reply.stall) {
@@ -251,6 +274,17 @@ std::string RawHttpServer::response(const std::string& status, const std::string
 {
     return "HTTP/1.1 " + status + "\r\n" + headerLines +
            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+ScriptedReply RawHttpServer::trickled(const std::string& status, const std::string& headerLines,
+                                      const std::string& body, std::size_t paceBytes, int paceMs)
+{
+    ScriptedReply reply;
+    reply.bytes = response(status, headerLines, body);
+    reply.trickleFrom = reply.bytes.size() - body.size();
+    reply.paceBytes = paceBytes;
+    reply.paceMs = paceMs;
+    return reply;
 }
 
 std::string RawHttpServer::target(const std::string& request)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,11 @@ struct ScriptedReply
     std::string bytes;  // sent exactly as they are
     bool close = false; // close the connection once they are sent
     bool stall = false; // then go quiet: no further answer, no close
+    // A trickle: the first `trickleFrom` bytes go at once, the rest
+    // `paceBytes` at a time, `paceMs` apart (0 sends everything at once).
+    std::size_t trickleFrom = 0;
+    std::size_t paceBytes = 0;
+    int paceMs = 0;
 };
 
 class RawHttpServer
@@ -44,6 +50,9 @@ public:
     std::vector<std::string> requests() const;
     int connectionCount() const;
 
+    // response(...) whose body goes out at the pace given; the head at once.
+    static ScriptedReply trickled(const std::string& status, const std::string& headerLines,
+                                  const std::string& body, std::size_t paceBytes, int paceMs);
     // "HTTP/1.1 <status>\r\n", headerLines (each ending in CR LF), a
     // Content-Length line for body, an empty line, then body.
     static std::string response(const std::string& status, const std::string& headerLines,

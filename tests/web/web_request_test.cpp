@@ -416,6 +416,59 @@ TEST(WebRequest, AServerThatStallsGivesAnEmptyResult)
     EXPECT_EQ(headers, fiveThousandSpaces);
 }
 
+// With the bounds shortened: a body trickled below the minimum rate, or at
+// the rate but past the whole-transfer deadline, gives the empty result of a
+// failed request; a slow but honest one arrives whole. Each trickle sends
+// more often than the idle time-out, so only the new bounds can end it.
+TEST(WebRequest, ASlowBodyFailsBelowTheMinimumRateOrPastTheDeadline)
+{
+    platform::wininet::TestSettings settings;
+    settings.idleTimeoutMs = 400;
+    settings.minimumBytesPerSecond = 1000;
+    settings.transferDeadlineMs = 2500;
+    platform::wininet::ScopedTestSettings quick(settings);
+    struct Case
+    {
+        const char* name;
+        std::size_t size;
+        std::size_t paceBytes;
+        bool arrives;
+    } cases[] = {
+        {"200 bytes a second, for 10 s", 2000, 10, false},
+        {"2000 bytes a second, for 5 s", 10000, 100, false},
+        {"2000 bytes a second, for 0.75 s", 1500, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RawHttpServer server;
+        const std::string body(c.size, 'b');
+        server.setReply(RawHttpServer::trickled("200 OK", "", body, c.paceBytes, 50));
+        EXPECT_EQ(WebRequest(server.url("/")), c.arrives ? body : "");
+        EXPECT_EQ(WebRequestBytes(server.url("/")), c.arrives ? bytesFromText(body) : Bytes());
+    }
+}
+
+// A header block of any size libcurl accepts (it refuses above 300 KB)
+// leaves the body to come; only the header block is not read.
+TEST(WebRequest, HeaderBlocksOfAnySizeLeaveTheBody)
+{
+    for (std::size_t size : {5000u, 65536u, 250000u, 280000u}) {
+        SCOPED_TRACE(size);
+        std::string lines;
+        for (int i = 0; lines.size() < size; ++i) {
+            lines += "X-Filler-" + std::to_string(i) + ": " + std::string(90, 'f') + "\r\n";
+        }
+        RawHttpServer server;
+        const std::string body = "<html>" + std::string(20000, 'p') + "</html>";
+        server.setReply(reply("200 OK", lines, body));
+        Text headers;
+        EXPECT_EQ(WebRequest(server.url("/"), 0, {}, nullptr, nullptr, {}, nullptr, false, {}, {},
+                             &headers),
+                  body);
+        EXPECT_EQ(headers, fiveThousandSpaces);
+    }
+}
+
 TEST(WebRequest, SeveralThreadsMayRequestAtOnce)
 {
     RawHttpServer server([](const std::string& request) {

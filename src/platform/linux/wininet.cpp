@@ -36,6 +36,39 @@ DWORD lastError()
     return t_lastError;
 }
 
+namespace {
+
+// The text and its terminating zero, when they fit; a text that was not kept
+// never does.
+BOOL copyText(const std::string& text, std::size_t size, bool kept, LPVOID buffer,
+              LPDWORD bufferLength)
+{
+    const std::size_t needed = size + 1;
+    if (!kept || !buffer || *bufferLength < needed) {
+        *bufferLength = static_cast<DWORD>(std::min<std::size_t>(needed, 0xFFFFFFFF));
+        return failWith(ERROR_INSUFFICIENT_BUFFER);
+    }
+    std::memcpy(buffer, text.c_str(), needed);
+    *bufferLength = static_cast<DWORD>(text.size());
+    return 1;
+}
+
+BOOL copyNumber(std::uint64_t value, LPVOID buffer, LPDWORD bufferLength)
+{
+    if (value > 0xFFFFFFFF) {
+        return failWith(ERROR_HTTP_HEADER_NOT_FOUND);
+    }
+    if (!buffer || *bufferLength < sizeof(DWORD)) {
+        *bufferLength = sizeof(DWORD);
+        return failWith(ERROR_INSUFFICIENT_BUFFER);
+    }
+    const auto number = static_cast<DWORD>(value);
+    std::memcpy(buffer, &number, sizeof number);
+    *bufferLength = sizeof number;
+    return 1;
+}
+
+} // namespace
 } // namespace detail
 
 using namespace detail;
@@ -176,32 +209,24 @@ BOOL HttpQueryInfoA(HINTERNET handle, DWORD infoLevel, LPVOID buffer, LPDWORD bu
         return failWith(ERROR_HTTP_HEADER_NOT_FOUND);
     }
     const DWORD level = infoLevel & 0xFFFF;
-    if (level == HTTP_QUERY_STATUS_CODE && (infoLevel & HTTP_QUERY_FLAG_NUMBER)) {
-        if (!buffer || *bufferLength < sizeof(DWORD)) {
-            *bufferLength = sizeof(DWORD);
-            return failWith(ERROR_INSUFFICIENT_BUFFER);
-        }
-        const auto code = static_cast<DWORD>(response.statusCode);
-        std::memcpy(buffer, &code, sizeof code);
-        *bufferLength = sizeof code;
-        return 1;
-    }
-    std::string text;
     if (level == HTTP_QUERY_RAW_HEADERS_CRLF) {
-        text = response.headerBlock;
-    } else if (level == HTTP_QUERY_STATUS_CODE) {
-        text = std::to_string(response.statusCode);
-    } else {
+        return copyText(response.headerBlock, response.headerBlockSize, response.headerBlockKept,
+                        buffer, bufferLength);
+    }
+    std::optional<std::uint64_t> value;
+    if (level == HTTP_QUERY_STATUS_CODE) {
+        value = static_cast<std::uint64_t>(response.statusCode);
+    } else if (level == HTTP_QUERY_CONTENT_LENGTH) {
+        value = response.contentLength;
+    }
+    if (!value) {
         return failWith(ERROR_HTTP_HEADER_NOT_FOUND);
     }
-    const std::size_t needed = text.size() + 1;
-    if (!buffer || *bufferLength < needed) {
-        *bufferLength = static_cast<DWORD>(needed);
-        return failWith(ERROR_INSUFFICIENT_BUFFER);
+    if (infoLevel & HTTP_QUERY_FLAG_NUMBER) {
+        return copyNumber(*value, buffer, bufferLength);
     }
-    std::memcpy(buffer, text.c_str(), needed);
-    *bufferLength = static_cast<DWORD>(text.size());
-    return 1;
+    const std::string text = std::to_string(*value);
+    return copyText(text, text.size(), true, buffer, bufferLength);
 }
 
 BOOL InternetCloseHandle(HINTERNET handle)

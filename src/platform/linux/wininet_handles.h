@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -46,9 +47,12 @@ struct Connection final : HandleBase
 // What a sent request brought back.
 struct Response
 {
-    std::string headerBlock; // the final response's
+    std::string headerBlock; // the final response's, when it was kept
+    std::size_t headerBlockSize = 0;
+    bool headerBlockKept = true;
     bool headerBlockComplete = false;
     int statusCode = 0;
+    std::optional<std::uint64_t> contentLength;
     std::string body;
     std::size_t readOffset = 0;
     DWORD readError = 0; // reported once the body is used up

@@ -69,19 +69,12 @@ bool isHeaderNamed(std::string_view line, std::string_view lowerName)
 std::optional<HeaderList> headerList(std::string_view text, const std::string& acceptLine)
 {
     std::vector<std::string> lines;
-    std::string line;
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            if (!line.empty()) {
-                lines.push_back(std::move(line));
-                line.clear();
-            }
-        } else {
-            line.push_back(c);
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        if (end > 0) {
+            lines.emplace_back(text.substr(0, end));
         }
-    }
-    if (!line.empty()) {
-        lines.push_back(std::move(line));
+        text.remove_prefix(std::min(end + 1, text.size()));
     }
     const bool hasAccept = std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
         return isHeaderNamed(l, "accept");
@@ -181,6 +174,7 @@ void configure(CURL* easy, const Request& request, const Outgoing& outgoing, Tra
     setBody(easy, request, outgoing);
 
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, settings.transferDeadlineMs);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
@@ -231,7 +225,7 @@ std::optional<Outgoing> prepare(const Request& request, std::string_view headers
 BOOL exchange(Request& request, Outgoing& outgoing)
 {
     const Settings settings = currentSettings();
-    Transfer transfer(settings.idleTimeoutMs);
+    Transfer transfer(settings);
     CURLcode code = CURLE_FAILED_INIT;
     {
         EasyLease easy(outgoing.poolKey, !settings.freshConnectionPerCall);
@@ -247,8 +241,15 @@ BOOL exchange(Request& request, Outgoing& outgoing)
     const bool answered = transfer.headers().complete() && (code == CURLE_OK || !redirectPending);
     request.response = transfer.takeResponse();
     request.sent = true;
+    if (transfer.bodyTooLarge()) {
+        // Only part of the body could be handed out, and that must not pass
+        // for the whole.
+        request.response.body.clear();
+        request.response.readError = ERROR_NOT_ENOUGH_MEMORY;
+        return failWith(ERROR_NOT_ENOUGH_MEMORY);
+    }
     if (code != CURLE_OK) {
-        request.response.readError = errorFor(code, transfer.idleTimedOut(), redirectPending);
+        request.response.readError = errorFor(code, transfer.timedOut(), redirectPending);
     }
     if (!answered) {
         request.response.body.clear();

@@ -1,5 +1,6 @@
 #include "platform/linux/wininet_transfer.h"
 
+#include <algorithm>
 #include <new>
 #include <time.h>
 
@@ -15,22 +16,39 @@ long long monotonicMilliseconds()
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// Enough points to judge the rate closely, few enough to stay small however
+// often libcurl reports progress.
+constexpr long samplesPerSpan = 64;
+
 } // namespace
 
-Transfer::Transfer(long idleTimeoutMs)
-    : m_idleTimeoutMs(idleTimeoutMs), m_lastActivityMs(monotonicMilliseconds())
+Transfer::Transfer(const Settings& settings)
+    : m_idleTimeoutMs(settings.idleTimeoutMs),
+      m_minimumBytesPerSecond(settings.minimumBytesPerSecond),
+      m_lastActivityMs(monotonicMilliseconds())
 {}
 
 bool Transfer::addHeaderLine(std::string_view line)
 {
-    touch();
-    return m_headers.addLine(line);
+    moved(line.size());
+    m_headers.addLine(line);
+    return true;
 }
 
 bool Transfer::addBody(const char* data, std::size_t size)
 {
-    touch();
+    moved(size);
+    if (size > maxBody - m_body.size()) {
+        m_bodyTooLarge = true;
+        return false;
+    }
     try {
+        // The announced length saves growing the body step by step; it is
+        // the sender's word, so never more than the cap.
+        const std::optional<std::uint64_t> announced = m_headers.contentLength();
+        if (m_body.empty() && announced && *announced > size) {
+            m_body.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(*announced, maxBody)));
+        }
         m_body.append(data, size);
     } catch (const std::bad_alloc&) {
         return false;
@@ -41,21 +59,29 @@ bool Transfer::addBody(const char* data, std::size_t size)
 void Transfer::markConnected()
 {
     m_connected = true;
-    touch();
+    m_receivedAtLastCheck = m_received;
+    m_lastActivityMs = monotonicMilliseconds();
+    m_samples.clear();
+    sample(m_lastActivityMs);
 }
 
-bool Transfer::idleTooLong(curl_off_t downloaded, curl_off_t uploaded)
+bool Transfer::tooSlow(curl_off_t uploaded)
 {
-    if (downloaded != m_downloaded || uploaded != m_uploaded) {
-        m_downloaded = downloaded;
+    if (uploaded > m_uploaded) {
+        moved(static_cast<std::size_t>(uploaded - m_uploaded));
         m_uploaded = uploaded;
-        touch();
     }
     if (!m_connected) {
         return false;
     }
-    m_idleTimedOut = monotonicMilliseconds() - m_lastActivityMs > m_idleTimeoutMs;
-    return m_idleTimedOut;
+    const long long now = monotonicMilliseconds();
+    if (m_received != m_receivedAtLastCheck) {
+        m_receivedAtLastCheck = m_received;
+        m_lastActivityMs = now;
+    }
+    sample(now);
+    m_timedOut = now - m_lastActivityMs > m_idleTimeoutMs || belowMinimumRate(now);
+    return m_timedOut;
 }
 
 Response Transfer::takeResponse()
@@ -63,14 +89,46 @@ Response Transfer::takeResponse()
     Response response;
     response.headerBlockComplete = m_headers.complete();
     response.statusCode = m_headers.statusCode();
+    response.contentLength = m_headers.contentLength();
+    response.headerBlockSize = m_headers.blockSize();
+    response.headerBlockKept = m_headers.blockKept();
     response.headerBlock = m_headers.takeBlock();
     response.body = std::move(m_body);
     return response;
 }
 
-void Transfer::touch()
+// The clock is read when progress is checked, not for every piece.
+void Transfer::moved(std::size_t bytes)
 {
-    m_lastActivityMs = monotonicMilliseconds();
+    m_received += bytes;
+}
+
+void Transfer::sample(long long now)
+{
+    const long spacing = std::max(1L, m_idleTimeoutMs / samplesPerSpan);
+    if (m_samples.empty() || now - m_samples.back().ms >= spacing) {
+        m_samples.push_back({now, m_received});
+    }
+    // The newest sample at least one span old is where the span starts;
+    // older ones are of no further use.
+    while (m_samples.size() >= 2 && m_samples[1].ms <= now - m_idleTimeoutMs) {
+        m_samples.pop_front();
+    }
+}
+
+bool Transfer::belowMinimumRate(long long now) const
+{
+    if (m_minimumBytesPerSecond <= 0 || m_samples.empty()) {
+        return false;
+    }
+    const Sample& start = m_samples.front();
+    const long long span = now - start.ms;
+    if (span < m_idleTimeoutMs) {
+        return false;
+    }
+    const unsigned long long needed = static_cast<unsigned long long>(m_minimumBytesPerSecond) *
+                                      static_cast<unsigned long long>(span);
+    return (m_received - start.bytes) * 1000 < needed;
 }
 
 std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* user)
@@ -85,9 +143,9 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
     return static_cast<Transfer*>(user)->addBody(data, length) ? length : 0;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded)
 {
-    return static_cast<Transfer*>(user)->idleTooLong(downloaded, uploaded) ? 1 : 0;
+    return static_cast<Transfer*>(user)->tooSlow(uploaded) ? 1 : 0;
 }
 
 int onConnected(void* user, char*, char*, int, int)
@@ -96,9 +154,9 @@ int onConnected(void* user, char*, char*, int, int)
     return CURL_PREREQFUNC_OK;
 }
 
-DWORD errorFor(CURLcode code, bool idleTimedOut, bool redirectPending)
+DWORD errorFor(CURLcode code, bool timedOut, bool redirectPending)
 {
-    if (idleTimedOut) {
+    if (timedOut) {
         return ERROR_INTERNET_TIMEOUT;
     }
     if (redirectPending) {

@@ -2,42 +2,64 @@
 
 #include "platform/linux/wininet_handles.h"
 #include "platform/linux/wininet_headers.h"
+#include "platform/linux/wininet_settings.h"
 
 #include <curl/curl.h>
 
 #include <cstddef>
+#include <deque>
 #include <string_view>
 
 // Collecting a response as libcurl hands it over, and what its outcome
 // means in WinINet's error codes.
 namespace brisma::platform::wininet::detail {
 
-// One exchange: the header block of the latest response, the body, and
-// when bytes last moved.
+// No body is held beyond this; a longer one fails the exchange.
+constexpr std::size_t maxBody = 64 * 1024 * 1024;
+
+// One exchange: the header block of the latest response, the body, and how
+// bytes have been moving.
 class Transfer
 {
 public:
-    explicit Transfer(long idleTimeoutMs);
+    explicit Transfer(const Settings& settings);
 
     bool addHeaderLine(std::string_view line);
     bool addBody(const char* data, std::size_t size);
     void markConnected();
-    // The time-out counts only once connected; connecting has its own.
-    bool idleTooLong(curl_off_t downloaded, curl_off_t uploaded);
+    // Checks the idle time-out and the minimum rate; both count only once
+    // connected (connecting has its own time-out).
+    bool tooSlow(curl_off_t uploaded);
 
-    bool idleTimedOut() const { return m_idleTimedOut; }
+    // Ended by the idle time-out or the minimum rate.
+    bool timedOut() const { return m_timedOut; }
+    bool bodyTooLarge() const { return m_bodyTooLarge; }
     const HeaderBlockReader& headers() const { return m_headers; }
     Response takeResponse();
 
 private:
-    void touch();
+    struct Sample
+    {
+        long long ms;
+        unsigned long long bytes;
+    };
+
+    void moved(std::size_t bytes);
+    void sample(long long now);
+    bool belowMinimumRate(long long now) const;
 
     long m_idleTimeoutMs;
+    long m_minimumBytesPerSecond;
     long long m_lastActivityMs;
     bool m_connected = false;
-    bool m_idleTimedOut = false;
-    curl_off_t m_downloaded = 0;
+    bool m_timedOut = false;
+    bool m_bodyTooLarge = false;
+    unsigned long long m_received = 0;
+    unsigned long long m_receivedAtLastCheck = 0;
     curl_off_t m_uploaded = 0;
+    // Bytes moved so far at points in time, oldest first, reaching back
+    // just beyond one idle time-out's span.
+    std::deque<Sample> m_samples;
     HeaderBlockReader m_headers;
     std::string m_body;
 };
@@ -45,9 +67,9 @@ private:
 // libcurl's callbacks; user is the Transfer.
 std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* user);
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user);
-int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded);
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded);
 int onConnected(void* user, char*, char*, int, int);
 
-DWORD errorFor(CURLcode code, bool idleTimedOut, bool redirectPending);
+DWORD errorFor(CURLcode code, bool timedOut, bool redirectPending);
 
 } // namespace brisma::platform::wininet::detail

@@ -10,8 +10,14 @@ namespace brisma::platform::wininet {
 struct TestSettings
 {
     std::optional<long> connectTimeoutMs;
-    // How long a request may wait for the next byte to go out or come in.
+    // How long a request may wait for the next byte to go out or come in;
+    // also the span over which the minimum rate is judged.
     std::optional<long> idleTimeoutMs;
+    // The whole exchange, connecting included, ends by then.
+    std::optional<long> transferDeadlineMs;
+    // Fewer bytes per second than this, over a whole idle time-out's span,
+    // end the exchange.
+    std::optional<long> minimumBytesPerSecond;
     // Every request opens a connection of its own and closes it afterwards.
     std::optional<bool> freshConnectionPerCall;
 };

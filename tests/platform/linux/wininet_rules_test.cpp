@@ -169,7 +169,7 @@ TEST(ResponseHeaders, TheBlockIsThatOfTheLastResponse)
         SCOPED_TRACE(c.name);
         HeaderBlockReader reader;
         for (const std::string& line : c.lines) {
-            EXPECT_TRUE(reader.addLine(line));
+            reader.addLine(line);
         }
         EXPECT_EQ(reader.block(), c.block);
         EXPECT_EQ(reader.statusCode(), c.status);
@@ -178,12 +178,55 @@ TEST(ResponseHeaders, TheBlockIsThatOfTheLastResponse)
     }
 }
 
-TEST(ResponseHeaders, AnOversizedBlockIsRefused)
+// Past what is kept, the block is only measured, and the response it heads
+// is still read: its status, its end and the body's length.
+TEST(ResponseHeaders, AnOversizedBlockIsMeasuredNotKept)
 {
     HeaderBlockReader reader;
-    EXPECT_TRUE(reader.addLine("HTTP/1.1 200 OK\r\n"));
-    EXPECT_TRUE(reader.addLine("A: " + std::string(maxHeaderBlock / 2, 'a') + "\r\n"));
-    EXPECT_FALSE(reader.addLine("B: " + std::string(maxHeaderBlock / 2, 'b') + "\r\n"));
+    const std::string filler = "X-Filler: " + std::string(maxHeaderBlock / 2, 'a');
+    reader.addLine("HTTP/1.1 200 OK\r\n");
+    reader.addLine(filler + "\r\n");
+    EXPECT_TRUE(reader.blockKept());
+    reader.addLine(filler + "\r\n");
+    reader.addLine("Content-Length: 12\r\n");
+    reader.addLine("\r\n");
+    EXPECT_FALSE(reader.blockKept());
+    EXPECT_EQ(reader.block(), "");
+    EXPECT_EQ(reader.blockSize(), 17 + 2 * (filler.size() + 2) + 20 + 2);
+    EXPECT_TRUE(reader.complete());
+    EXPECT_EQ(reader.statusCode(), 200);
+    EXPECT_EQ(reader.contentLength(), 12u);
+
+    // The next response of a followed redirection starts afresh.
+    reader.addLine("HTTP/1.1 200 OK\r\n");
+    reader.addLine("\r\n");
+    EXPECT_TRUE(reader.blockKept());
+    EXPECT_EQ(reader.block(), "HTTP/1.1 200 OK\r\n\r\n");
+    EXPECT_EQ(reader.contentLength(), std::nullopt);
+}
+
+TEST(ResponseHeaders, TheContentLengthIsAPlainNumberThatFits)
+{
+    const struct
+    {
+        const char* line;
+        std::optional<std::uint64_t> length;
+    } cases[] = {
+        {"Content-Length: 12", 12},
+        {"content-length:0", 0},
+        {"CONTENT-LENGTH: \t 34 ", 34},
+        {"Content-Length: 9999999999999999999", 9999999999999999999ull},
+        {"Content-Length: 99999999999999999999", std::nullopt},
+        {"Content-Length: -1", std::nullopt},
+        {"Content-Length: 1 2", std::nullopt},
+        {"Content-Length: 0x10", std::nullopt},
+        {"Content-Length:", std::nullopt},
+        {"X-Content-Length: 5", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(contentLengthOf(c.line), c.length);
+    }
 }
 
 } // namespace

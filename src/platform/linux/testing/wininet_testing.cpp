@@ -7,7 +7,20 @@ namespace {
 
 TestSettings asTestSettings(const Settings& settings)
 {
-    return {settings.connectTimeoutMs, settings.idleTimeoutMs, settings.freshConnectionPerCall};
+    return {settings.connectTimeoutMs, settings.idleTimeoutMs, settings.transferDeadlineMs,
+            settings.minimumBytesPerSecond, settings.freshConnectionPerCall};
+}
+
+Settings applied(const TestSettings& changes, Settings settings)
+{
+    settings.connectTimeoutMs = changes.connectTimeoutMs.value_or(settings.connectTimeoutMs);
+    settings.idleTimeoutMs = changes.idleTimeoutMs.value_or(settings.idleTimeoutMs);
+    settings.transferDeadlineMs = changes.transferDeadlineMs.value_or(settings.transferDeadlineMs);
+    settings.minimumBytesPerSecond =
+        changes.minimumBytesPerSecond.value_or(settings.minimumBytesPerSecond);
+    settings.freshConnectionPerCall =
+        changes.freshConnectionPerCall.value_or(settings.freshConnectionPerCall);
+    return settings;
 }
 
 } // namespace
@@ -15,21 +28,12 @@ TestSettings asTestSettings(const Settings& settings)
 ScopedTestSettings::ScopedTestSettings(const TestSettings& settings)
     : m_previous(asTestSettings(currentSettings()))
 {
-    Settings changed = currentSettings();
-    changed.connectTimeoutMs = settings.connectTimeoutMs.value_or(changed.connectTimeoutMs);
-    changed.idleTimeoutMs = settings.idleTimeoutMs.value_or(changed.idleTimeoutMs);
-    changed.freshConnectionPerCall =
-        settings.freshConnectionPerCall.value_or(changed.freshConnectionPerCall);
-    replaceSettings(changed);
+    replaceSettings(applied(settings, currentSettings()));
 }
 
 ScopedTestSettings::~ScopedTestSettings()
 {
-    Settings restored;
-    restored.connectTimeoutMs = *m_previous.connectTimeoutMs;
-    restored.idleTimeoutMs = *m_previous.idleTimeoutMs;
-    restored.freshConnectionPerCall = *m_previous.freshConnectionPerCall;
-    replaceSettings(restored);
+    replaceSettings(applied(m_previous, Settings{}));
 }
 
 } // namespace brisma::platform::wininet
