@@ -34,10 +34,10 @@ void fuzzHeaderBlock(fuzz::Input& input)
         const Text line = input.takeUntil("\n");
         const int code = wininet::detail::statusCodeOf(line);
         check(code >= 0 && code <= 999);
-        if (!reader.addLine(line)) {
-            check(reader.block().size() > wininet::detail::maxHeaderBlock);
-            return;
-        }
+        reader.addLine(line);
+        // A block too large to keep is measured, never kept in part.
+        check(reader.blockKept() || reader.block().empty());
+        check(reader.block().size() <= wininet::detail::maxHeaderBlock);
         check(reader.statusCode() >= 0 && reader.statusCode() <= 999);
     }
 }
@@ -56,8 +56,12 @@ struct Server
 {
     // Short waits: the reply always ends with the connection, so only a
     // fault of the layer would make a request wait at all.
-    wininet::ScopedTestSettings settings{wininet::TestSettings{
-        .connectTimeoutMs = 2000, .idleTimeoutMs = 2000, .freshConnectionPerCall = true}};
+    wininet::ScopedTestSettings settings{
+        wininet::TestSettings{.connectTimeoutMs = 2000,
+                              .idleTimeoutMs = 2000,
+                              .transferDeadlineMs = 5000,
+                              .minimumBytesPerSecond = std::nullopt,
+                              .freshConnectionPerCall = true}};
     fuzz::LoopbackReply reply;
 };
 
