@@ -260,9 +260,15 @@ FakeToolkit::~FakeToolkit()
 
 int FakeToolkit::messageBox(const Text& text, int flags)
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_messages.push_back({text, flags});
+        m_log->add("messageBox " + std::to_string(flags) + " " + readable(text));
+    }
+    if (whileBoxOpen) {
+        whileBoxOpen(text);
+    }
     std::lock_guard lock(m_mutex);
-    m_messages.push_back({text, flags});
-    m_log->add("messageBox " + std::to_string(flags) + " " + readable(text));
     if (m_answers.empty()) {
         return platform::AnswerOk;
     }

@@ -156,6 +156,9 @@ public:
     void scriptAnswers(std::vector<int> answers);
     // What readUrl returns; empty Bytes unless set.
     std::function<Bytes(const Text&)> urlReader;
+    // Runs while a message box is open, before it is answered; lets a test
+    // act at the moment a box shows.
+    std::function<void(const Text&)> whileBoxOpen;
 
     struct Message
     {
