@@ -24,14 +24,6 @@ namespace {
 using platform::Control;
 using platform::FormEvent;
 
-template <class Handle>
-std::shared_ptr<Handle> named(const std::map<Text, std::shared_ptr<Handle>>& handles,
-                              const Text& name)
-{
-    const auto found = handles.find(name);
-    return found == handles.end() ? nullptr : found->second;
-}
-
 QColor colourOr(const std::optional<Rgb>& colour, const QColor& fallback)
 {
     return colour ? toQColor(*colour) : fallback;
@@ -116,31 +108,6 @@ void place(QWidget& widget, int left, int top, int width, int height)
     widget.resize(width, height);
 }
 
-std::shared_ptr<platform::ReportList> QtFormControls::reportList(const Text& name)
-{
-    return named(m_lists, name);
-}
-
-std::shared_ptr<platform::Label> QtFormControls::label(const Text& name)
-{
-    return named(m_labels, name);
-}
-
-std::shared_ptr<platform::Timer> QtFormControls::timer(const Text& name)
-{
-    return named(m_timers, name);
-}
-
-std::shared_ptr<platform::PictureBox> QtFormControls::pictureBox(const Text& name)
-{
-    return named(m_pictures, name);
-}
-
-std::shared_ptr<platform::EditBox> QtFormControls::editBox(const Text& name)
-{
-    return named(m_edits, name);
-}
-
 FormWindow::FormWindow(const platform::Form& form, std::shared_ptr<platform::FormHandlers> handlers)
     : QWidget(nullptr), m_form(form), m_handlers(std::move(handlers))
 {
@@ -148,7 +115,7 @@ FormWindow::FormWindow(const platform::Form& form, std::shared_ptr<platform::For
     setWindowTitle(toQString(form.caption));
     move(form.left, form.top);
     setFixedSize(form.width, form.height);
-    m_controls.m_window = std::make_shared<QtWindow>(this);
+    m_controls.setWindow(std::make_shared<QtWindow>(this));
     for (const Control& control : m_form.controls) {
         build(control);
     }
@@ -237,7 +204,7 @@ QWidget* FormWindow::buildPictureBox(const Control& control, QWidget* parent)
     if (!control.picture.empty()) {
         box->setPicture(resources::load(control.picture));
     }
-    m_controls.m_pictures[control.name] = std::make_shared<QtPictureBox>(box);
+    m_controls.add(control.name, std::make_shared<QtPictureBox>(box));
     return outer;
 }
 
@@ -247,7 +214,7 @@ QWidget* FormWindow::buildLabel(const Control& control, QWidget* parent)
     setFormFont(*label, control);
     auto handle = std::make_shared<QtLabel>(label);
     handle->setCaption(control.caption);
-    m_controls.m_labels[control.name] = handle;
+    m_controls.add(control.name, handle);
     return label;
 }
 
@@ -261,7 +228,7 @@ void FormWindow::buildTimer(const Control& control)
     }
     auto handle = std::make_shared<QtTimer>(timer);
     handle->setPeriod(control.period);
-    m_controls.m_timers[control.name] = handle;
+    m_controls.add(control.name, handle);
 }
 
 QWidget* FormWindow::buildColourButton(const Control& control, QWidget* parent)
@@ -303,7 +270,7 @@ QWidget* FormWindow::buildReportList(const Control& control, QWidget* parent)
             fire(name, FormEvent::DoubleClicked);
         };
     }
-    m_controls.m_lists[control.name] = std::make_shared<QtReportList>(list);
+    m_controls.add(control.name, std::make_shared<QtReportList>(list));
     return list;
 }
 
@@ -324,7 +291,7 @@ QWidget* FormWindow::buildEditBox(const Control& control, QWidget* parent)
         box->setPalette(textBoxColours(box->palette(), control));
         auto handle = std::make_shared<QtEditBox>(box);
         handle->setText(control.caption);
-        m_controls.m_edits[control.name] = handle;
+        m_controls.add(control.name, handle);
         return box;
     }
     auto* box = new QLineEdit(toQString(control.caption), parent);
@@ -335,7 +302,7 @@ QWidget* FormWindow::buildEditBox(const Control& control, QWidget* parent)
     box->setMaxLength(std::numeric_limits<int>::max());
     box->setStyleSheet(lineBoxStyle(control));
     box->setCursorPosition(0);
-    m_controls.m_edits[control.name] = std::make_shared<QtEditBox>(box);
+    m_controls.add(control.name, std::make_shared<QtEditBox>(box));
     return box;
 }
 

@@ -18,28 +18,6 @@ QFont formFont(const Text& face, int height);
 // window) with the size `width` x `height`.
 void place(QWidget& widget, int left, int top, int width, int height);
 
-// The controls of a form window as the program's handlers use them.
-class QtFormControls : public platform::FormControls
-{
-public:
-    std::shared_ptr<platform::Window> window() override { return m_window; }
-    std::shared_ptr<platform::ReportList> reportList(const Text& name) override;
-    std::shared_ptr<platform::Label> label(const Text& name) override;
-    std::shared_ptr<platform::Timer> timer(const Text& name) override;
-    std::shared_ptr<platform::PictureBox> pictureBox(const Text& name) override;
-    std::shared_ptr<platform::EditBox> editBox(const Text& name) override;
-
-private:
-    friend class FormWindow;
-
-    std::shared_ptr<platform::Window> m_window;
-    std::map<Text, std::shared_ptr<platform::ReportList>> m_lists;
-    std::map<Text, std::shared_ptr<platform::Label>> m_labels;
-    std::map<Text, std::shared_ptr<platform::Timer>> m_timers;
-    std::map<Text, std::shared_ptr<platform::PictureBox>> m_pictures;
-    std::map<Text, std::shared_ptr<platform::EditBox>> m_edits;
-};
-
 // A window built from its form: every control as the form gives it, each
 // named by its form name, and the form's events bound to the handlers. It
 // keeps nothing of its own about how the form looks.
@@ -71,7 +49,7 @@ private:
 
     platform::Form m_form;
     std::shared_ptr<platform::FormHandlers> m_handlers;
-    QtFormControls m_controls;
+    platform::ControlTable m_controls;
     std::map<Text, QWidget*> m_widgets;
 };
 

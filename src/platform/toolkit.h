@@ -4,6 +4,7 @@
 #include "platform/form.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -123,6 +124,53 @@ public:
     virtual std::shared_ptr<Timer> timer(const Text& name) = 0;
     virtual std::shared_ptr<PictureBox> pictureBox(const Text& name) = 0;
     virtual std::shared_ptr<EditBox> editBox(const Text& name) = 0;
+};
+
+// FormControls as a table a toolkit fills while it builds a form's window.
+class ControlTable : public FormControls
+{
+public:
+    std::shared_ptr<Window> window() override { return m_window; }
+    std::shared_ptr<ReportList> reportList(const Text& name) override
+    {
+        return find(m_lists, name);
+    }
+    std::shared_ptr<Label> label(const Text& name) override { return find(m_labels, name); }
+    std::shared_ptr<Timer> timer(const Text& name) override { return find(m_timers, name); }
+    std::shared_ptr<PictureBox> pictureBox(const Text& name) override
+    {
+        return find(m_pictures, name);
+    }
+    std::shared_ptr<EditBox> editBox(const Text& name) override { return find(m_edits, name); }
+
+    void setWindow(std::shared_ptr<Window> window) { m_window = std::move(window); }
+    void add(const Text& name, std::shared_ptr<ReportList> list)
+    {
+        m_lists[name] = std::move(list);
+    }
+    void add(const Text& name, std::shared_ptr<Label> label) { m_labels[name] = std::move(label); }
+    void add(const Text& name, std::shared_ptr<Timer> timer) { m_timers[name] = std::move(timer); }
+    void add(const Text& name, std::shared_ptr<PictureBox> picture)
+    {
+        m_pictures[name] = std::move(picture);
+    }
+    void add(const Text& name, std::shared_ptr<EditBox> edit) { m_edits[name] = std::move(edit); }
+
+private:
+    template <class Control>
+    static std::shared_ptr<Control> find(const std::map<Text, std::shared_ptr<Control>>& controls,
+                                         const Text& name)
+    {
+        const auto found = controls.find(name);
+        return found == controls.end() ? nullptr : found->second;
+    }
+
+    std::shared_ptr<Window> m_window;
+    std::map<Text, std::shared_ptr<ReportList>> m_lists;
+    std::map<Text, std::shared_ptr<Label>> m_labels;
+    std::map<Text, std::shared_ptr<Timer>> m_timers;
+    std::map<Text, std::shared_ptr<PictureBox>> m_pictures;
+    std::map<Text, std::shared_ptr<EditBox>> m_edits;
 };
 
 // The program's handlers of one window. The toolkit calls them on the

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "program/skin_routines.h"
 #include "platform/toolkit.h"
+#include "program/skin_routines.h"
 
 #include <string>
 

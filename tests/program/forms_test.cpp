@@ -71,16 +71,37 @@ void expectButtonColours(const Form& form, const std::vector<ButtonColours>& but
     }
 }
 
+// The window's own row of a form table.
+struct WindowRow
+{
+    Text name;
+    Text caption;
+    int left, top, width, height;
+    std::vector<FormEvent> events;
+    unsigned flags;
+};
+
+void expectWindow(const Form& form, const WindowRow& row)
+{
+    EXPECT_EQ(form.name, row.name);
+    EXPECT_EQ(form.caption, row.caption);
+    EXPECT_EQ(std::make_tuple(form.left, form.top, form.width, form.height),
+              std::make_tuple(row.left, row.top, row.width, row.height));
+    EXPECT_EQ(form.events, row.events);
+    EXPECT_EQ(form.flags, row.flags);
+}
+
 TEST(MainWindowForm, AsItsTableGivesIt)
 {
     const Form& form = mainWindowForm();
-    EXPECT_EQ(form.name, "MainWindow");
-    EXPECT_EQ(form.caption, "Brisma v5.0");
-    EXPECT_EQ(std::make_tuple(form.left, form.top, form.width, form.height),
-              std::make_tuple(50, 50, 781, 625));
-    EXPECT_EQ(form.events,
-              (std::vector<FormEvent>{FormEvent::Created, FormEvent::WillBeDestroyed}));
-    EXPECT_EQ(form.flags, unsigned{EndsProgramWhenClosed});
+    expectWindow(form, {"MainWindow",
+                        "Brisma v5.0",
+                        50,
+                        50,
+                        781,
+                        625,
+                        {FormEvent::Created, FormEvent::WillBeDestroyed},
+                        EndsProgramWhenClosed});
 
     const auto button = [](const Text& name, int left, int top, int width, int height,
                            const Text& caption) {
@@ -178,12 +199,8 @@ TEST(MainWindowForm, PicturesAreCarried)
 TEST(DetailWindowForm, AsItsTableGivesIt)
 {
     const Form& form = detailWindowForm();
-    EXPECT_EQ(form.name, "DetailWindow");
-    EXPECT_EQ(form.caption, ""); // set by the created handler
-    EXPECT_EQ(std::make_tuple(form.left, form.top, form.width, form.height),
-              std::make_tuple(50, 50, 781, 555));
-    EXPECT_EQ(form.events, std::vector<FormEvent>{FormEvent::Created});
-    EXPECT_EQ(form.flags, unsigned{NoWindowFlags});
+    // No caption in the form: the created handler sets the movie's title.
+    expectWindow(form, {"DetailWindow", "", 50, 50, 781, 555, {FormEvent::Created}, NoWindowFlags});
 
     const unsigned textBox = MultiLine | ReadOnly | VerticalScrollBar | HideSelection;
     expectRows(form, {
@@ -203,11 +220,7 @@ TEST(DetailWindowForm, AsItsTableGivesIt)
 TEST(PlayerWindowForm, AsItsTableGivesIt)
 {
     const Form& form = playerWindowForm();
-    EXPECT_EQ(form.name, "PlayerWindow");
-    EXPECT_EQ(form.caption, "免费在线云播放器");
-    EXPECT_EQ(std::make_tuple(form.left, form.top, form.width, form.height),
-              std::make_tuple(50, 50, 785, 283));
-    EXPECT_TRUE(form.events.empty());
+    expectWindow(form, {"PlayerWindow", "免费在线云播放器", 50, 50, 785, 283, none, NoWindowFlags});
 
     expectRows(form, {
                          {"图片框1", ControlKind::PictureBox, "", 0, 0, 784, 112, "", "", 0,

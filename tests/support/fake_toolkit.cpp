@@ -259,25 +259,25 @@ FakeForm::FakeForm(std::shared_ptr<EventLog> log, const platform::Form& form,
       m_window(std::make_shared<FakeWindow>(m_log, form.name))
 {
     using platform::ControlKind;
+    setWindow(m_window);
     for (const platform::Control& control : form.controls) {
+        const Text& name = control.name;
         switch (control.kind) {
         case ControlKind::ReportList:
-            m_lists[control.name] = std::make_shared<FakeReportList>(m_log, control.name);
+            add(name, m_lists[name] = std::make_shared<FakeReportList>(m_log, name));
             break;
         case ControlKind::Label:
-            m_labels[control.name] = std::make_shared<FakeLabel>(
-                m_log, control.name, (control.flags & platform::Hidden) == 0, control.caption);
+            add(name, m_labels[name] = std::make_shared<FakeLabel>(
+                          m_log, name, (control.flags & platform::Hidden) == 0, control.caption));
             break;
         case ControlKind::Timer:
-            m_timers[control.name] =
-                std::make_shared<FakeTimer>(m_log, control.name, control.period);
+            add(name, m_timers[name] = std::make_shared<FakeTimer>(m_log, name, control.period));
             break;
         case ControlKind::PictureBox:
-            m_pictures[control.name] = std::make_shared<FakePictureBox>(m_log, control.name);
+            add(name, m_pictures[name] = std::make_shared<FakePictureBox>(m_log, name));
             break;
         case ControlKind::EditBox:
-            m_edits[control.name] =
-                std::make_shared<FakeEditBox>(m_log, control.name, control.caption);
+            add(name, m_edits[name] = std::make_shared<FakeEditBox>(m_log, name, control.caption));
             break;
         case ControlKind::ColourButton:
             break;
@@ -288,21 +288,13 @@ FakeForm::FakeForm(std::shared_ptr<EventLog> log, const platform::Form& form,
 namespace {
 
 template <class Fake>
-std::shared_ptr<Fake> controlNamed(const std::map<Text, std::shared_ptr<Fake>>& controls,
-                                   const Text& name)
-{
-    const auto found = controls.find(name);
-    return found == controls.end() ? nullptr : found->second;
-}
-
-template <class Fake>
 Fake& existing(const std::map<Text, std::shared_ptr<Fake>>& controls, const Text& name)
 {
-    const std::shared_ptr<Fake> control = controlNamed(controls, name);
-    if (!control) {
+    const auto found = controls.find(name);
+    if (found == controls.end()) {
         throw std::out_of_range("no such control in the form: " + readable(name));
     }
-    return *control;
+    return *found->second;
 }
 
 bool binds(const std::vector<platform::FormEvent>& events, platform::FormEvent event)
@@ -311,31 +303,6 @@ bool binds(const std::vector<platform::FormEvent>& events, platform::FormEvent e
 }
 
 } // namespace
-
-std::shared_ptr<platform::ReportList> FakeForm::reportList(const Text& name)
-{
-    return controlNamed(m_lists, name);
-}
-
-std::shared_ptr<platform::Label> FakeForm::label(const Text& name)
-{
-    return controlNamed(m_labels, name);
-}
-
-std::shared_ptr<platform::Timer> FakeForm::timer(const Text& name)
-{
-    return controlNamed(m_timers, name);
-}
-
-std::shared_ptr<platform::PictureBox> FakeForm::pictureBox(const Text& name)
-{
-    return controlNamed(m_pictures, name);
-}
-
-std::shared_ptr<platform::EditBox> FakeForm::editBox(const Text& name)
-{
-    return controlNamed(m_edits, name);
-}
 
 FakeReportList& FakeForm::fakeReportList(const Text& name)
 {

@@ -142,18 +142,11 @@ private:
 
 // A window loaded from its form: fake controls for every control of the
 // form, in their initial state, and the handlers it was loaded with.
-class FakeForm : public platform::FormControls
+class FakeForm : public platform::ControlTable
 {
 public:
     FakeForm(std::shared_ptr<EventLog> log, const platform::Form& form,
              std::shared_ptr<platform::FormHandlers> handlers);
-
-    std::shared_ptr<platform::Window> window() override { return m_window; }
-    std::shared_ptr<platform::ReportList> reportList(const Text& name) override;
-    std::shared_ptr<platform::Label> label(const Text& name) override;
-    std::shared_ptr<platform::Timer> timer(const Text& name) override;
-    std::shared_ptr<platform::PictureBox> pictureBox(const Text& name) override;
-    std::shared_ptr<platform::EditBox> editBox(const Text& name) override;
 
     // The same controls as their fakes, for a look from a test.
     FakeWindow& fakeWindow() { return *m_window; }
