@@ -94,23 +94,14 @@ void expectWindow(const Form& form, const WindowRow& row)
 TEST(MainWindowForm, AsItsTableGivesIt)
 {
     const Form& form = mainWindowForm();
-    expectWindow(form, {"MainWindow",
-                        "Brisma v5.0",
-                        50,
-                        50,
-                        781,
-                        625,
-                        {FormEvent::Created, FormEvent::WillBeDestroyed},
-                        EndsProgramWhenClosed});
+    const std::vector<FormEvent> lifetime{FormEvent::Created, FormEvent::WillBeDestroyed};
+    expectWindow(form,
+                 {"MainWindow", "Brisma v5.0", 50, 50, 781, 625, lifetime, EndsProgramWhenClosed});
 
     const auto button = [](const Text& name, int left, int top, int width, int height,
                            const Text& caption) {
-        return Row{name,    ControlKind::ColourButton,
-                   "",      left,
-                   top,     width,
-                   height,  caption,
-                   yaHei,   14,
-                   NoFlags, clicked};
+        const ControlKind kind = ControlKind::ColourButton;
+        return Row{name, kind, "", left, top, width, height, caption, yaHei, 14, NoFlags, clicked};
     };
     const std::vector<FormEvent> periodic{FormEvent::Periodic};
     expectRows(
