@@ -2,6 +2,7 @@
 
 #include "app/message_box.h"
 #include "app/qt_conversions.h"
+#include "app/qt_form.h"
 #include "app/ui_dispatcher.h"
 #include "platform/browser.h"
 #include "platform/file_writer.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,15 +30,6 @@ void installFontFallbacks()
          QStringLiteral("Droid Sans Fallback")});
 }
 
-Text runtimeErrorText(const Text& library, const Text& routine, platform::BindingFailure why)
-{
-    if (why == platform::BindingFailure::RoutineNotFound) {
-        return "动态链接库“" + library + "”中找不到命令“" + routine + "”，程序无法继续运行。";
-    }
-    return "找不到动态链接库“" + library + "”，无法调用其中的命令“" + routine +
-           "”，程序无法继续运行。";
-}
-
 } // namespace
 
 void endProcess(int code)
@@ -54,6 +47,7 @@ QtToolkit::QtToolkit()
 
 QtToolkit::~QtToolkit()
 {
+    destroyForms();
     closeWorkerMessageBoxes();
     UiDispatcher::instance().close();
 }
@@ -141,14 +135,50 @@ void QtToolkit::setExitHandler(std::function<void(int)> handler)
     m_exitHandler = std::move(handler);
 }
 
-void QtToolkit::runtimeError(const Text& library, const Text& routine, platform::BindingFailure why)
+void QtToolkit::runtimeErrorBox(const Text& text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral(u"运行时错误"),
-                    toQString(runtimeErrorText(library, routine, why)), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral(u"运行时错误"), toQString(text),
+                    QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    exitProgram(1);
+}
+
+bool QtToolkit::loadForm(const platform::Form& form,
+                         std::shared_ptr<platform::FormHandlers> handlers)
+{
+    auto* window = new FormWindow(form, std::move(handlers));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (!window->runCreated()) {
+        delete window;
+        return false;
+    }
+    std::erase_if(m_forms, [](const QPointer<FormWindow>& open) { return open.isNull(); });
+    m_forms.emplace_back(window);
+    window->show();
+    return true;
+}
+
+void QtToolkit::destroyForms()
+{
+    for (const QPointer<FormWindow>& window : m_forms) {
+        delete window.data();
+    }
+    m_forms.clear();
+}
+
+int QtToolkit::addMemoryFont(const Bytes& font)
+{
+    const int id = QFontDatabase::addApplicationFontFromData(QByteArray(
+        reinterpret_cast<const char*>(font.data()), static_cast<qsizetype>(font.size())));
+    return id < 0 ? 0 : id + 1;
+}
+
+void QtToolkit::removeMemoryFont(int handle)
+{
+    if (handle > 0) {
+        QFontDatabase::removeApplicationFont(handle - 1);
+    }
 }
 
 int QtToolkit::runMessageLoop()
@@ -156,6 +186,7 @@ int QtToolkit::runMessageLoop()
     const int code = QApplication::exec();
     UiDispatcher::instance().close();
     closeWorkerMessageBoxes();
+    destroyForms();
     return code;
 }
 

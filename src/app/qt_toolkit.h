@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/library_binding.h"
 #include "platform/toolkit.h"
 
 #include <QMessageBox>
@@ -13,6 +12,8 @@
 #include <vector>
 
 namespace brisma::app {
+
+class FormWindow;
 
 // The toolkit's services on Qt. Made on the user-interface thread once the
 // QApplication exists; that thread is then the one worker threads' calls
@@ -31,17 +32,19 @@ public:
     void openInBrowser(const Text& address) override;
     bool writeFile(const std::string& path, const Bytes& contents) override;
     void exitProgram(int code) override;
+    std::optional<int> exitCode() const override { return m_exitCode; }
+    bool loadForm(const platform::Form& form,
+                  std::shared_ptr<platform::FormHandlers> handlers) override;
+    // Qt's application fonts; handles are their numbers plus one, so that 0
+    // can mean none.
+    int addMemoryFont(const Bytes& font) override;
+    void removeMemoryFont(int handle) override;
+    void runtimeErrorBox(const Text& text) override;
 
-    // The run-time error box for a routine of an outside library that cannot
-    // be bound, then the end of the program with exit code 1.
-    void runtimeError(const Text& library, const Text& routine, platform::BindingFailure why);
-
-    // The program's message loop. When it returns, calls from worker threads
-    // return at once without effect, and their open message boxes close.
-    int runMessageLoop();
-
-    // Set once exitProgram has been called.
-    std::optional<int> exitCode() const { return m_exitCode; }
+    // When it returns, calls from worker threads return at once without
+    // effect, their open message boxes close, and the windows still open
+    // are destroyed.
+    int runMessageLoop() override;
     // Worker threads started here that have not finished yet.
     int runningThreads() const { return m_runningThreads->load(); }
 
@@ -53,11 +56,13 @@ private:
     int showMessageBoxHere(const Text& text, int flags);
     void openMessageBoxFor(const Text& text, int flags, std::function<void(int)> answer);
     void closeWorkerMessageBoxes();
+    void destroyForms();
 
     std::shared_ptr<std::atomic<int>> m_runningThreads;
     std::optional<int> m_exitCode;
     std::function<void(int)> m_exitHandler;
     std::vector<QPointer<QMessageBox>> m_workerBoxes;
+    std::vector<QPointer<FormWindow>> m_forms;
 };
 
 // Ends the process now with `code`, without running exit handlers or static

@@ -69,11 +69,12 @@ bool appendRows(const PageHits& hits, const CategoryView& view, const LoadSequen
     return true;
 }
 
+// Decided and shown in the list's order: a newer run's first step, emptying
+// the list, waits until this box is answered, so the box never speaks of a
+// list that a newer run has begun to replace.
 void tellUser(const CategoryView& view, const LoadSequence::Run& run, const Text& message)
 {
-    if (run.isCurrent()) {
-        view.toolkit.messageBox(message, platform::MessageOk);
-    }
+    run.ifCurrent([&] { view.toolkit.messageBox(message, platform::MessageOk); });
 }
 
 } // namespace
@@ -127,13 +128,11 @@ void LoadCategory(const Category& category, const CategoryView& view, const Text
             return;
         }
     }
-    const bool hidden = run.ifCurrent([&] {
+    run.ifCurrent([&] {
         view.spinner.setVisible(false);
         view.status.setVisible(false);
+        view.toolkit.messageBox(successMessage, platform::MessageOk);
     });
-    if (hidden) {
-        tellUser(view, run, successMessage);
-    }
 }
 
 } // namespace brisma::catalogue

@@ -1,8 +1,8 @@
 #include "app/colour_button.h"
-#include "app/deploy_skin.h"
 #include "app/report_list.h"
 #include "app_test_support.h"
 #include "hsv_adjustment.h"
+#include "program/deploy_skin.h"
 #include "skin/skin_api.h"
 #include "skin_engine.h"
 #include "skin_file.h"
@@ -74,7 +74,7 @@ TEST(SkinFile, SkipsMalformedColourLines)
 
 TEST(SkinFile, TheCarriedSkinIsOne)
 {
-    const Bytes carried = app::carriedSkinFile();
+    const Bytes carried = program::carriedSkinFile();
     const auto skin = parseSkinFile(
         std::string_view(reinterpret_cast<const char*>(carried.data()), carried.size()));
     ASSERT_TRUE(skin.has_value());
@@ -146,14 +146,14 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(m_folder.path().empty());
-        app::DeploySkin(m_toolkit, m_recorded, m_folder.path());
+        program::DeploySkin(m_toolkit, m_recorded, m_folder.path());
         m_library = ::dlopen((m_folder.path() + "/jedata.dll").c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(m_library, nullptr) << ::dlerror();
         m_attach = reinterpret_cast<SkinHAttachExRoutine>(::dlsym(m_library, "SkinH_AttachEx"));
         m_adjust = reinterpret_cast<SkinHAdjustHsvRoutine>(::dlsym(m_library, "SkinH_AdjustHSV"));
         ASSERT_NE(m_attach, nullptr);
         ASSERT_NE(m_adjust, nullptr);
-        const Bytes carried = app::carriedSkinFile();
+        const Bytes carried = program::carriedSkinFile();
         m_skin = *parseSkinFile(
             std::string_view(reinterpret_cast<const char*>(carried.data()), carried.size()));
     }

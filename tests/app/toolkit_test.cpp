@@ -27,17 +27,21 @@ using namespace std::chrono_literals;
 namespace {
 
 // Presses `button` on the first message box that shows up, from inside
-// whatever event loop is running; records the box's text first.
-void answerNextBox(QMessageBox::StandardButton button, QString* text = nullptr)
+// whatever event loop is running; records the box's text and format first.
+void answerNextBox(QMessageBox::StandardButton button, QString* text = nullptr,
+                   Qt::TextFormat* format = nullptr)
 {
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, button, text] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, button, text, format] {
         QMessageBox* box = test::visibleMessageBox();
         if (box == nullptr) {
             return;
         }
         if (text != nullptr) {
             *text = box->text();
+        }
+        if (format != nullptr) {
+            *format = box->textFormat();
         }
         poll->deleteLater();
         if (button == QMessageBox::Escape) {
@@ -102,11 +106,23 @@ TEST(MessageBox, AnswersOnTheUserInterfaceThread)
 
 TEST(MessageBox, TextIsNeverMarkup)
 {
+    // text() gives back the source whatever the format; only the format
+    // tells whether the box draws the tags or reads them.
     test::TestToolkit toolkit;
     QString shown;
-    answerNextBox(QMessageBox::Ok, &shown);
+    Qt::TextFormat format = Qt::AutoText;
+    answerNextBox(QMessageBox::Ok, &shown, &format);
     toolkit.messageBox("<b>粗体</b>&amp;", platform::MessageOk);
     EXPECT_EQ(shown, QStringLiteral(u"<b>粗体</b>&amp;"));
+    EXPECT_EQ(format, Qt::PlainText);
+
+    // A worker's box is made on the user-interface thread by another path.
+    format = Qt::AutoText;
+    answerNextBox(QMessageBox::Ok, &shown, &format);
+    std::thread worker([&] { toolkit.messageBox("<i>斜体</i>", platform::MessageOk); });
+    ASSERT_TRUE(test::processEventsUntil([&] { return format != Qt::AutoText; }));
+    worker.join();
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST(MessageBox, FromAWorkerBlocksOnlyThatWorker)
@@ -299,20 +315,17 @@ TEST(WriteFile, FailsIntoAMissingFolderAndLeavesNothing)
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-TEST(RuntimeError, NamesTheLibraryAndTheRoutineThenEndsTheProgram)
+TEST(RuntimeErrorBox, ShowsItsTextAsPlainTextAndBlocksUntilDismissed)
 {
-    using platform::BindingFailure;
-    const BindingFailure failures[] = {BindingFailure::LibraryNotFound,
-                                       BindingFailure::RoutineNotFound};
-    for (BindingFailure failure : failures) {
-        test::TestToolkit toolkit;
-        QString shown;
-        answerNextBox(QMessageBox::Ok, &shown);
-        toolkit.runtimeError("jedata.dll", "SkinH_AttachEx", failure);
-        EXPECT_TRUE(shown.contains(u"jedata.dll")) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(u"SkinH_AttachEx")) << shown.toStdString();
-        EXPECT_EQ(toolkit.exitCode(), 1);
-    }
+    test::TestToolkit toolkit;
+    QString shown;
+    Qt::TextFormat format = Qt::AutoText;
+    answerNextBox(QMessageBox::Ok, &shown, &format);
+    toolkit.runtimeErrorBox("找不到<b>jedata.dll</b>");
+    EXPECT_EQ(shown, QStringLiteral(u"找不到<b>jedata.dll</b>"));
+    EXPECT_EQ(format, Qt::PlainText);
+    // The box alone does not end the program; the caller decides.
+    EXPECT_FALSE(toolkit.exitCode().has_value());
 }
 
 } // namespace

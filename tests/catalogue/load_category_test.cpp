@@ -273,4 +273,34 @@ TEST_F(LoadCategoryTest, NewerRunSupersedesTheOlderOne)
     EXPECT_EQ(std::count(targets.begin(), targets.end(), std::string("/ys/index_3.htm")), 0);
 }
 
+TEST_F(LoadCategoryTest, ANewerRunWaitsForTheBoxOfTheRunBeforeIt)
+{
+    // The older run's box describes the list as that run left it: a click
+    // that lands while the box opens must not empty the list under it.
+    const Text unreachable = "http://127.0.0.1:" + std::to_string(closedPort());
+    std::thread newerLoad;
+    std::atomic<bool> clicked{false};
+    bool emptiedWhileBoxOpen = false;
+    toolkit.whileBoxOpen = [&](const Text&) {
+        if (clicked.exchange(true)) {
+            return;
+        }
+        auto run = sequence->begin();
+        newerLoad = std::thread([&, run] { LoadCategory(threeD(), view, unreachable, run); });
+        // The newer run's first step is emptying the list; give it time to
+        // happen, which it must not while this box is open.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < deadline && !emptiedWhileBoxOpen) {
+            emptiedWhileBoxOpen = log->eventsStartingWith("list.deleteAllRows").size() > 1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+
+    load(categories()[0], unreachable);
+    newerLoad.join();
+
+    EXPECT_FALSE(emptiedWhileBoxOpen);
+    EXPECT_EQ(messageTexts(), (std::vector<Text>{failureMessage, failureMessage}));
+}
+
 } // namespace

@@ -2,7 +2,9 @@
 
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <fstream>
+#include <stdexcept>
 
 namespace brisma::test {
 
@@ -151,8 +153,9 @@ Rgb FakeReportList::backgroundColour() const
     return m_backgroundColour;
 }
 
-FakeLabel::FakeLabel(std::shared_ptr<EventLog> log, std::string name, bool visible)
-    : m_log(std::move(log)), m_name(std::move(name)), m_visible(visible)
+FakeLabel::FakeLabel(std::shared_ptr<EventLog> log, std::string name, bool visible, Text caption)
+    : m_log(std::move(log)), m_name(std::move(name)), m_visible(visible),
+      m_caption(std::move(caption))
 {}
 
 void FakeLabel::setVisible(bool visible)
@@ -219,8 +222,8 @@ Bytes FakePictureBox::picture() const
     return m_picture;
 }
 
-FakeEditBox::FakeEditBox(std::shared_ptr<EventLog> log, std::string name)
-    : m_log(std::move(log)), m_name(std::move(name))
+FakeEditBox::FakeEditBox(std::shared_ptr<EventLog> log, std::string name, Text text)
+    : m_log(std::move(log)), m_name(std::move(name)), m_text(std::move(text))
 {}
 
 void FakeEditBox::setText(const Text& text)
@@ -250,8 +253,176 @@ void FakeWindow::setCaption(const Text& caption)
     m_log->add(m_name + ".caption " + readable(caption));
 }
 
+FakeForm::FakeForm(std::shared_ptr<EventLog> log, const platform::Form& form,
+                   std::shared_ptr<platform::FormHandlers> handlers)
+    : m_log(std::move(log)), m_form(form), m_handlers(std::move(handlers)),
+      m_window(std::make_shared<FakeWindow>(m_log, form.name))
+{
+    using platform::ControlKind;
+    setWindow(m_window);
+    for (const platform::Control& control : form.controls) {
+        const Text& name = control.name;
+        switch (control.kind) {
+        case ControlKind::ReportList:
+            add(name, m_lists[name] = std::make_shared<FakeReportList>(m_log, name));
+            break;
+        case ControlKind::Label:
+            add(name, m_labels[name] = std::make_shared<FakeLabel>(
+                          m_log, name, (control.flags & platform::Hidden) == 0, control.caption));
+            break;
+        case ControlKind::Timer:
+            add(name, m_timers[name] = std::make_shared<FakeTimer>(m_log, name, control.period));
+            break;
+        case ControlKind::PictureBox:
+            add(name, m_pictures[name] = std::make_shared<FakePictureBox>(m_log, name));
+            break;
+        case ControlKind::EditBox:
+            add(name, m_edits[name] = std::make_shared<FakeEditBox>(m_log, name, control.caption));
+            break;
+        case ControlKind::ColourButton:
+            break;
+        }
+    }
+}
+
+namespace {
+
+template <class Fake>
+Fake& existing(const std::map<Text, std::shared_ptr<Fake>>& controls, const Text& name)
+{
+    const auto found = controls.find(name);
+    if (found == controls.end()) {
+        throw std::out_of_range("no such control in the form: " + readable(name));
+    }
+    return *found->second;
+}
+
+bool binds(const std::vector<platform::FormEvent>& events, platform::FormEvent event)
+{
+    return std::find(events.begin(), events.end(), event) != events.end();
+}
+
+} // namespace
+
+FakeReportList& FakeForm::fakeReportList(const Text& name)
+{
+    return existing(m_lists, name);
+}
+
+FakeLabel& FakeForm::fakeLabel(const Text& name)
+{
+    return existing(m_labels, name);
+}
+
+FakeTimer& FakeForm::fakeTimer(const Text& name)
+{
+    return existing(m_timers, name);
+}
+
+FakePictureBox& FakeForm::fakePictureBox(const Text& name)
+{
+    return existing(m_pictures, name);
+}
+
+FakeEditBox& FakeForm::fakeEditBox(const Text& name)
+{
+    return existing(m_edits, name);
+}
+
+bool FakeForm::fire(const Text& controlName, platform::FormEvent event)
+{
+    const platform::Control* control = m_form.control(controlName);
+    if (control == nullptr || !binds(control->events, event) || m_destroyed) {
+        return false;
+    }
+    m_handlers->onEvent(controlName, event);
+    return true;
+}
+
+void FakeForm::destroy()
+{
+    if (m_destroyed) {
+        return;
+    }
+    m_destroyed = true;
+    m_log->add("destroy " + readable(m_form.name));
+    if (binds(m_form.events, platform::FormEvent::WillBeDestroyed)) {
+        m_handlers->onWillBeDestroyed();
+    }
+}
+
 FakeToolkit::FakeToolkit(std::shared_ptr<EventLog> log) : m_log(std::move(log))
 {}
+
+bool FakeToolkit::loadForm(const platform::Form& form,
+                           std::shared_ptr<platform::FormHandlers> handlers)
+{
+    auto loaded = std::make_shared<FakeForm>(m_log, form, std::move(handlers));
+    {
+        std::lock_guard lock(m_mutex);
+        m_forms.push_back(loaded);
+    }
+    m_log->add("loadForm " + readable(form.name));
+    loaded->m_opened =
+        !binds(form.events, platform::FormEvent::Created) || loaded->m_handlers->onCreated(*loaded);
+    if (!loaded->m_opened) {
+        loaded->destroy();
+    }
+    return loaded->m_opened;
+}
+
+int FakeToolkit::addMemoryFont(const Bytes& font)
+{
+    m_log->add("addMemoryFont " + std::to_string(font.size()));
+    std::lock_guard lock(m_mutex);
+    return failMemoryFonts ? 0 : ++m_fonts;
+}
+
+void FakeToolkit::removeMemoryFont(int handle)
+{
+    m_log->add("removeMemoryFont " + std::to_string(handle));
+}
+
+void FakeToolkit::runtimeErrorBox(const Text& text)
+{
+    m_log->add("runtimeErrorBox " + readable(text));
+    std::lock_guard lock(m_mutex);
+    m_runtimeErrors.push_back(text);
+}
+
+int FakeToolkit::runMessageLoop()
+{
+    m_log->add("runMessageLoop");
+    for (const std::shared_ptr<FakeForm>& form : forms()) {
+        if (form->opened()) {
+            form->destroy();
+        }
+    }
+    return 0;
+}
+
+std::vector<std::shared_ptr<FakeForm>> FakeToolkit::forms() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_forms;
+}
+
+std::shared_ptr<FakeForm> FakeToolkit::lastForm(const Text& formName) const
+{
+    std::lock_guard lock(m_mutex);
+    for (auto form = m_forms.rbegin(); form != m_forms.rend(); ++form) {
+        if ((*form)->form().name == formName) {
+            return *form;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Text> FakeToolkit::runtimeErrors() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_runtimeErrors;
+}
 
 FakeToolkit::~FakeToolkit()
 {
@@ -260,9 +431,15 @@ FakeToolkit::~FakeToolkit()
 
 int FakeToolkit::messageBox(const Text& text, int flags)
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_messages.push_back({text, flags});
+        m_log->add("messageBox " + std::to_string(flags) + " " + readable(text));
+    }
+    if (whileBoxOpen) {
+        whileBoxOpen(text);
+    }
     std::lock_guard lock(m_mutex);
-    m_messages.push_back({text, flags});
-    m_log->add("messageBox " + std::to_string(flags) + " " + readable(text));
     if (m_answers.empty()) {
         return platform::AnswerOk;
     }

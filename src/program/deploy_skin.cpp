@@ -1,4 +1,4 @@
-#include "app/deploy_skin.h"
+#include "program/deploy_skin.h"
 
 #include "resources/resources.h"
 
@@ -8,7 +8,7 @@
 extern const unsigned char brismaSkinLibrary[];
 extern const std::size_t brismaSkinLibrarySize;
 
-namespace brisma::app {
+namespace brisma::program {
 
 Bytes carriedSkinLibrary()
 {
@@ -30,4 +30,4 @@ void DeploySkin(platform::Toolkit& toolkit, SkinRoutines& skin, const std::strin
     skin.attachEx(skinFile, Text{});
 }
 
-} // namespace brisma::app
+} // namespace brisma::program

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/skin_routines.h"
 #include "platform/toolkit.h"
+#include "program/skin_routines.h"
 
 #include <string>
 
-namespace brisma::app {
+namespace brisma::program {
 
 // The name the skin file is written under, beside the skin library.
 inline const std::string skinFileName = "win8.she";
@@ -21,4 +21,4 @@ Bytes carriedSkinFile();
 void DeploySkin(platform::Toolkit& toolkit, SkinRoutines& skin,
                 const std::string& windowsDirectory);
 
-} // namespace brisma::app
+} // namespace brisma::program

@@ -1,8 +1,8 @@
-#include "app/glyph_text.h"
+#include "program/glyph_text.h"
 
 #include "platform/codepage.h"
 
-namespace brisma::app {
+namespace brisma::program {
 
 Text glyphText(int codePoint)
 {
@@ -10,4 +10,4 @@ Text glyphText(int codePoint)
     return platform::utf16ToGbk(unit);
 }
 
-} // namespace brisma::app
+} // namespace brisma::program

@@ -3,7 +3,7 @@
 #include "platform/hosts.h"
 #include "platform/toolkit.h"
 
-namespace brisma::app {
+namespace brisma::program {
 
 // The program's own version; the update server must announce exactly this.
 inline const Text programVersion = "1";
@@ -14,4 +14,4 @@ inline const Text programVersion = "1";
 // passed and start-up may go on.
 bool CheckForUpdate(platform::Toolkit& toolkit, const Hosts& hosts);
 
-} // namespace brisma::app
+} // namespace brisma::program

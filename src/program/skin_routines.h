@@ -3,7 +3,7 @@
 #include "base/types.h"
 #include "platform/library_binding.h"
 
-namespace brisma::app {
+namespace brisma::program {
 
 // The two routines of the skin library the program calls. Results are
 // returned for completeness; the program ignores them.
@@ -34,4 +34,4 @@ private:
     platform::DeclaredLibrary& m_library;
 };
 
-} // namespace brisma::app
+} // namespace brisma::program

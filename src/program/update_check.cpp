@@ -1,6 +1,6 @@
-#include "app/update_check.h"
+#include "program/update_check.h"
 
-namespace brisma::app {
+namespace brisma::program {
 namespace {
 
 const Text newVersionFound = "系统发现最新版本，请下载最新的版本。";
@@ -37,4 +37,4 @@ bool CheckForUpdate(platform::Toolkit& toolkit, const Hosts& hosts)
     return false;
 }
 
-} // namespace brisma::app
+} // namespace brisma::program

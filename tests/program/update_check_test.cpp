@@ -1,4 +1,4 @@
-#include "app/update_check.h"
+#include "program/update_check.h"
 
 #include "support/fake_toolkit.h"
 
@@ -6,7 +6,7 @@
 
 using namespace brisma;
 using namespace brisma::platform;
-using brisma::app::CheckForUpdate;
+using brisma::program::CheckForUpdate;
 
 namespace {
 
