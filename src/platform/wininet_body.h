@@ -23,6 +23,9 @@ enum class BodyEnd
 
 // How much a read asks for when the buffer has no room left.
 inline constexpr std::size_t bodyReadStep = 64 * 1024;
+// The most one read asks for: the room a read is given is zero-filled first,
+// and a false announced length must not make that cost the whole cap.
+inline constexpr std::size_t bodyReadLimit = 1024 * 1024;
 
 template <class Buffer> BodyEnd readBodyInto(HINTERNET request, Buffer& body, std::size_t cap)
 {
@@ -40,7 +43,7 @@ template <class Buffer> BodyEnd readBodyInto(HINTERNET request, Buffer& body, st
         }
         // One byte beyond the cap tells a body at the cap from a longer one.
         room = std::min(room, cap + 1 - body.size());
-        room = std::min<std::size_t>(room, 0x7FFFFFFF);
+        room = std::min(room, bodyReadLimit);
         const std::size_t before = body.size();
         body.resize(before + room);
         DWORD read = 0;
