@@ -2,6 +2,8 @@
 
 #include "platform/toolkit.h"
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,7 +94,16 @@ public:
     Bytes readUrl(const Text&) override { return {}; }
     void openInBrowser(const Text&) override {}
     bool writeFile(const std::string&, const Bytes&) override { return false; }
+    bool loadForm(const platform::Form&, std::shared_ptr<platform::FormHandlers>) override
+    {
+        return false;
+    }
+    int addMemoryFont(const Bytes&) override { return 0; }
+    void removeMemoryFont(int) override {}
+    void runtimeErrorBox(const Text&) override {}
     void exitProgram(int) override {}
+    std::optional<int> exitCode() const override { return std::nullopt; }
+    int runMessageLoop() override { return 0; }
 
     std::vector<Text> messages;
 };
