@@ -98,7 +98,7 @@ if [ "$mode" = auto ]; then
 fi
 build=${BRISMA_BUILD_DIR:-build}
 if [ -z "$program" ]; then
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --preset default -B "$build" >/dev/null
     cmake --build "$build" -j "$(nproc)" --target brisma brisma-demo-site
 
     program=$root/$build/src/app/brisma
