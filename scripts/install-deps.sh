@@ -6,6 +6,8 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config git
+    # the format check; dpkg-shlibdeps for the Debian package
+    clang-format dpkg-dev
     qt6-base-dev
     libcurl4-openssl-dev ca-certificates curl
     libicu-dev

@@ -14,7 +14,15 @@
 #                                  5900) for a VNC viewer on another machine
 #
 # BRISMA_BUILD_DIR picks the build folder (default build).
+#
+# Tests run what they built, without installing or building anything:
+#   --program FILE --site FILE --site-port PORT
+#                                  the brisma and brisma-demo-site to run, and
+#                                  the port the program was built to talk to
+#   --site-option OPTION           one more option for the demo site, such as
+#                                  --delay-ms=300 (may be given again)
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
 root=$PWD
 
@@ -26,12 +34,18 @@ usage()
 mode=auto
 tour_dir=""
 vnc_port=5900
+program=""
+site=""
+port=""
+site_options=()
 while [ $# -gt 0 ]; do
     case $1 in
     --tour)
         mode=tour
         if [ $# -gt 1 ] && [ "${2#-}" = "$2" ]; then
             tour_dir=$2
+            # A folder named on the command line is where the caller is.
+            [ "${tour_dir#/}" != "$tour_dir" ] || tour_dir=$caller/$tour_dir
             shift
         fi
         ;;
@@ -41,6 +55,19 @@ while [ $# -gt 0 ]; do
             vnc_port=$2
             shift
         fi
+        ;;
+    --program | --site | --site-port | --site-option)
+        [ $# -gt 1 ] || {
+            usage >&2
+            exit 2
+        }
+        case $1 in
+        --program) program=$2 ;;
+        --site) site=$2 ;;
+        --site-port) port=$2 ;;
+        --site-option) site_options+=("$2") ;;
+        esac
+        shift
         ;;
     -h | --help)
         usage
@@ -54,7 +81,12 @@ while [ $# -gt 0 ]; do
     shift
 done
 
-scripts/install-deps.sh
+if [ -n "$program$site$port" ] && { [ -z "$program" ] || [ -z "$site" ] || [ -z "$port" ]; }; then
+    echo "--program, --site and --site-port go together" >&2
+    exit 2
+fi
+
+[ -n "$program" ] || scripts/install-deps.sh
 # A desktop to show the program on, or none (xdpyinfo comes with the
 # packages above).
 if [ "$mode" = auto ]; then
@@ -65,16 +97,18 @@ if [ "$mode" = auto ]; then
     fi
 fi
 build=${BRISMA_BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target brisma brisma-demo-site
+if [ -z "$program" ]; then
+    cmake --preset default -B "$build" >/dev/null
+    cmake --build "$build" -j "$(nproc)" --target brisma brisma-demo-site
 
-program=$root/$build/src/app/brisma
-site=$root/$build/tools/demo-site/brisma-demo-site
-# The program talks to the movie site fixed at its build; the demo site must
-# listen on that port.
-movie_site=$(sed -n 's/^BRISMA_MOVIE_SITE:STRING=//p' "$build/CMakeCache.txt")
-port=${movie_site##*:}
-[ "$port" != "$movie_site" ] || port=80
+    program=$root/$build/src/app/brisma
+    site=$root/$build/tools/demo-site/brisma-demo-site
+    # The program talks to the movie site fixed at its build; the demo site
+    # must listen on that port.
+    movie_site=$(sed -n 's/^BRISMA_MOVIE_SITE:STRING=//p' "$build/CMakeCache.txt")
+    port=${movie_site##*:}
+    [ "$port" != "$movie_site" ] || port=80
+fi
 
 # shellcheck source=../tests/e2e/desktop_session.sh
 source tests/e2e/desktop_session.sh
@@ -97,14 +131,14 @@ run_in_foreground()
 
 run_window()
 {
-    start_demo_site "$site" "$port"
+    start_demo_site "$site" "$port" ${site_options[@]+"${site_options[@]}"}
     echo "Demo site on http://127.0.0.1:$port/; opening Brisma. Close its window to stop both."
     run_in_foreground "$program"
 }
 
 run_vnc()
 {
-    start_demo_site "$site" "$port"
+    start_demo_site "$site" "$port" ${site_options[@]+"${site_options[@]}"}
     echo "Serving Brisma over VNC on port $vnc_port (Ctrl-C stops it)."
     echo "Connect a VNC viewer to $(hostname):$vnc_port; from another machine through ssh:"
     echo "    ssh -L $vnc_port:localhost:$vnc_port $(id -un)@$(hostname)   then view localhost:$vnc_port"
@@ -122,10 +156,16 @@ new_windows()
     comm -13 <(sort <<<"$1") <(xdotool search --onlyvisible --name '.' 2>/dev/null | sort)
 }
 
+# Asks the X server anew on every call, so that a wait can poll it.
+has_new_window()
+{
+    [ -n "$(new_windows "$1")" ]
+}
+
 wait_new_window()
 {
     local before=$1 found=""
-    wait_until 30 test -n "$(new_windows "$before")" || fail "no new window opened"
+    wait_until 30 has_new_window "$before" || fail "no new window opened"
     found=$(new_windows "$before" | head -n 1)
     echo "$found"
 }
@@ -145,7 +185,7 @@ run_tour()
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     start_xvfb 1280x800x24
-    start_demo_site "$site" "$port"
+    start_demo_site "$site" "$port" ${site_options[@]+"${site_options[@]}"}
     start_brisma "$program"
 
     echo "Touring Brisma on a screen of its own; pictures go to $dir"

@@ -116,7 +116,7 @@ start_demo_site()
     "$site" --port "$port" --log "$session_dir/requests.log" "$@" \
         >"$session_dir/site.out" 2>&1 &
     session_pids+=($!)
-    wait_until 20 grep -q "^listening on 127.0.0.1:$port" "$session_dir/site.out" ||
+    wait_until 20 grep -qs "^listening on 127.0.0.1:$port" "$session_dir/site.out" ||
         fail "the demo site did not start: $(cat "$session_dir/site.out")"
 }
 
