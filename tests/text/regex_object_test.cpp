@@ -51,6 +51,11 @@ TEST(RegexObject, AnInvalidPatternFailsAndReplacesToEmpty)
 // the matches are not, and the replacement is empty, not the subject.
 TEST(RegexObject, ASubjectTheEngineGivesUpOnFailsAndReplacesToEmpty)
 {
+#ifdef _WIN32
+    // The step budget belongs to the Linux engine; the system's
+    // VBScript.RegExp has none, so such a subject only runs long there.
+    GTEST_SKIP() << "the Windows engine has no step budget";
+#endif
     RegexObject regex;
     EXPECT_FALSE(regex.Create("\\n\\s*\\r", Text(60'000, '\n') + "x\r"));
     EXPECT_TRUE(regex.ReplaceMatches("").empty());
