@@ -76,11 +76,14 @@ if ! locale -a 2> /dev/null | grep -qiE '^zh_CN\.utf-?8$'; then
 fi
 export LC_ALL=zh_CN.UTF-8
 
-server_started=1
-timeout 300 wine wineboot --init > /dev/null 2>&1
 # One server for the whole run, so that each test program starts in a
-# fraction of a second instead of booting Wine anew.
+# fraction of a second instead of booting Wine anew. The prefix's own
+# processes start with it here, away from ctest's pipes, which they would
+# otherwise hold open.
+mkdir -p "$WINEPREFIX"
+server_started=1
 wineserver -p
+timeout 300 wine wineboot --init < /dev/null > /dev/null 2>&1
 
 run_tests() {
     local dir="$build_root/$1"
