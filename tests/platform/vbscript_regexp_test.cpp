@@ -334,6 +334,9 @@ TEST(VBScriptRegExp, HostileSubjectsRunOutOfBudgetAndFailExecuteAndReplace)
 // The budget belongs to one operation: a failure leaves nothing behind.
 TEST(VBScriptRegExp, AnOperationAfterARunOutOfBudgetHasAFullBudget)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows engine has no step budget";
+#endif
     const auto regExp = engine(u"\\n\\s*\\r", {true, true, true});
     ASSERT_EQ(regExp->Execute(std::u16string(60'000, u'\n') + u"x\r"), nullptr);
     EXPECT_EQ(regExp->Replace(u"a\r\n\r\n\r\nb", u""), u"a\r\nb");

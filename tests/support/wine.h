@@ -31,4 +31,18 @@ inline constexpr const char* wineDotStopsAtCr = "Wine's VBScript.RegExp: a dot s
 inline constexpr const char* wineOddEscapes =
     "Wine's VBScript.RegExp reads a short \\u or a \\8 escape otherwise";
 
+// Wine 8's WinINet keeps one line per header name, letters in any case: a
+// default "Accept" line the request adds replaces the caller's "accept".
+inline constexpr const char* wineMergesHeaderLines =
+    "Wine's WinINet replaces a caller's header line by a later one of the same name in another "
+    "case";
+// Wine 8's WinINet cuts a response header line at about 4 KB, so a block
+// over the request routine's 5000 bytes can fit after all.
+inline constexpr const char* wineCutsLongHeaderLines =
+    "Wine's WinINet cuts long response header lines, so the oversized block fits";
+// Wine 8's WinINet sends loopback requests through a proxy as well, and
+// names the default port in the absolute-form request line.
+inline constexpr const char* wineProxiesLoopback =
+    "Wine's WinINet sends loopback hosts through the proxy and writes :80 into the request line";
+
 } // namespace brisma::test

@@ -3,7 +3,12 @@
 #include "platform/com.h"
 #include "platform/testing/com_testing.h"
 
+#include "support/wine.h"
+
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <string_view>
 
 using namespace brisma;
 namespace com = brisma::platform::com;
@@ -145,6 +150,11 @@ TEST(RegexObject, PositionIsTheByteOffsetInTheSubject)
     };
     for (const PositionCase& c : cases) {
         SCOPED_TRACE(c.name);
+        if (brisma::test::underWine() && std::string_view(c.pattern) == "$") {
+            std::cout << "[ WINE     ] skipped \"" << c.name
+                      << "\": " << brisma::test::wineEmptyGlobalMatchHangs << "\n";
+            continue;
+        }
         RegexObject regex;
         ASSERT_TRUE(regex.Create(c.pattern, c.subject));
         int position = -100;

@@ -11,6 +11,27 @@ namespace {
 
 constexpr UINT codePage936 = 936;
 
+// Code page 936 holds no character beyond the BMP. WideCharToMultiByte
+// writes one "?" per UTF-16 unit, so a pair would become two; the program
+// counts it as one character.
+std::u16string withPairsAsOneUnit(std::u16string_view utf16)
+{
+    std::u16string out;
+    out.reserve(utf16.size());
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        const char16_t unit = utf16[i];
+        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < utf16.size() &&
+                          utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF;
+        if (pair) {
+            out.push_back(u'?');
+            ++i;
+        } else {
+            out.push_back(unit);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::u16string gbkToUtf16(std::string_view gbk)
@@ -36,13 +57,14 @@ Text utf16ToGbk(std::u16string_view utf16)
     if (utf16.empty() || utf16.size() > static_cast<std::size_t>(INT_MAX / 2)) {
         return {};
     }
+    const std::u16string units = withPairsAsOneUnit(utf16);
     // No best-fit mapping: what code page 936 cannot hold becomes "?" rather
     // than a look-alike, so that a round trip never changes a character
     // into another one.
-    Text out(utf16.size() * 2, '\0');
+    Text out(units.size() * 2, '\0');
     const int length = ::WideCharToMultiByte(
-        codePage936, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(utf16.data()),
-        static_cast<int>(utf16.size()), out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+        codePage936, WC_NO_BEST_FIT_CHARS, reinterpret_cast<const wchar_t*>(units.data()),
+        static_cast<int>(units.size()), out.data(), static_cast<int>(out.size()), nullptr, nullptr);
     if (length <= 0) {
         return {};
     }

@@ -2,9 +2,13 @@
 // constant names as macros, which would otherwise rewrite them.
 #include "platform/wininet.h"
 
+#include "platform/web_address.h"
 #include "platform/windows/wininet_settings.h"
 
+#include <cstring>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include <windows.h>
 
@@ -34,6 +38,34 @@ void applyTestSettings(HINTERNET internet)
         setTimeout(internet, INTERNET_OPTION_SEND_TIMEOUT, *settings.idleTimeoutMs);
         setTimeout(internet, INTERNET_OPTION_RECEIVE_TIMEOUT, *settings.idleTimeoutMs);
     }
+}
+
+// The text WinINet holds for the level, without its terminating zero.
+// Without a response there is no header block: Wine then gives a bare CR LF,
+// which counts as nothing found.
+std::optional<std::string> queryText(HINTERNET request, DWORD infoLevel, LPDWORD index)
+{
+    ::DWORD position = index != nullptr ? *index : 0;
+    ::DWORD needed = 0;
+    if (::HttpQueryInfoA(request, infoLevel, nullptr, &needed, index ? &position : nullptr) ||
+        ::GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(needed) + 2, '\0');
+    ::DWORD length = static_cast<::DWORD>(text.size());
+    if (!::HttpQueryInfoA(request, infoLevel, text.data(), &length, index ? &position : nullptr) ||
+        length >= text.size()) {
+        return std::nullopt;
+    }
+    text.resize(length);
+    if (index != nullptr) {
+        *index = position;
+    }
+    if ((infoLevel & 0xFFFF) == HTTP_QUERY_RAW_HEADERS_CRLF && text.rfind("HTTP/", 0) != 0) {
+        ::SetLastError(ERROR_HTTP_HEADER_NOT_FOUND);
+        return std::nullopt;
+    }
+    return text;
 }
 
 } // namespace
@@ -71,8 +103,15 @@ HINTERNET InternetConnectA(HINTERNET internet, LPCSTR serverName, INTERNET_PORT 
 HINTERNET HttpOpenRequestA(HINTERNET connect, LPCSTR verb, LPCSTR objectName, LPCSTR version,
                            LPCSTR referrer, LPCSTR* acceptTypes, DWORD flags, DWORD_PTR context)
 {
-    HINTERNET request = ::HttpOpenRequestA(connect, verb, objectName, version, referrer,
-                                           acceptTypes, flags, context);
+    // WinINet sends control bytes of the object name as they are, so a line
+    // break in an address would start a header line of its own.
+    const std::string encoded =
+        objectName != nullptr ? percentEncoded(objectName, true) : std::string();
+    HINTERNET request = ::HttpOpenRequestA(connect, verb, objectName ? encoded.c_str() : nullptr,
+                                           version, referrer, acceptTypes, flags, context);
+    if (request != nullptr) {
+        applyTestSettings(request);
+    }
     if (request != nullptr && currentSettings().freshConnectionPerCall.value_or(false)) {
         // WinINet has no switch for this; asking the server to close makes
         // the next request open a connection of its own.
@@ -99,21 +138,39 @@ BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD numberOfBytesToRead,
     return result;
 }
 
+// Text levels are read into a buffer of our own first, sized by asking
+// WinINet, so that the caller's buffer is written only when block and zero
+// fit: Wine's HttpQueryInfoA has been seen to hand back more than the length
+// it was given.
 BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength,
                     LPDWORD index)
 {
-    ::DWORD length = bufferLength != nullptr ? *bufferLength : 0;
-    ::DWORD position = index != nullptr ? *index : 0;
-    const BOOL result =
-        ::HttpQueryInfoA(request, infoLevel, buffer, bufferLength != nullptr ? &length : nullptr,
-                         index != nullptr ? &position : nullptr);
-    if (bufferLength != nullptr) {
-        *bufferLength = length;
+    if ((infoLevel & HTTP_QUERY_FLAG_NUMBER) != 0 || bufferLength == nullptr) {
+        ::DWORD length = bufferLength != nullptr ? *bufferLength : 0;
+        ::DWORD position = index != nullptr ? *index : 0;
+        const BOOL result = ::HttpQueryInfoA(request, infoLevel, buffer,
+                                             bufferLength != nullptr ? &length : nullptr,
+                                             index != nullptr ? &position : nullptr);
+        if (bufferLength != nullptr) {
+            *bufferLength = length;
+        }
+        if (index != nullptr) {
+            *index = position;
+        }
+        return result;
     }
-    if (index != nullptr) {
-        *index = position;
+    const std::optional<std::string> text = queryText(request, infoLevel, index);
+    if (!text) {
+        return FALSE;
     }
-    return result;
+    if (text->size() + 1 > *bufferLength || buffer == nullptr) {
+        *bufferLength = static_cast<DWORD>(text->size() + 1);
+        ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(buffer, text->c_str(), text->size() + 1);
+    *bufferLength = static_cast<DWORD>(text->size());
+    return TRUE;
 }
 
 BOOL InternetCloseHandle(HINTERNET handle)
