@@ -91,6 +91,11 @@ TEST(CleanSynopsis, ARunOfLineFeedsOfOrdinaryLengthIsLeftAlone)
 // (the detail window then shows an empty synopsis, not "no information").
 TEST(CleanSynopsis, GivesEmptyForASynopsisTheEngineGivesUpOnButStillTrims)
 {
+#ifdef _WIN32
+    // The step budget belongs to the Linux engine; the system's
+    // VBScript.RegExp has none, so such a subject only runs long there.
+    GTEST_SKIP() << "the Windows engine has no step budget";
+#endif
     for (int lineFeeds : {10'000, 60'000}) {
         SCOPED_TRACE(lineFeeds);
         const Text hostile = Text(static_cast<std::size_t>(lineFeeds), '\n') + "x\r";

@@ -163,6 +163,11 @@ TEST_F(DetailLoader, AnUnavailableRegexEngineLeavesTheSynopsisBoxEmpty)
 // they do without an engine, and the page still loads.
 TEST_F(DetailLoader, ASynopsisTheRegexEngineGivesUpOnLeavesTheSynopsisBoxEmpty)
 {
+#ifdef _WIN32
+    // The step budget belongs to the Linux engine; the system's
+    // VBScript.RegExp has none, so such a subject only runs long there.
+    GTEST_SKIP() << "the Windows engine has no step budget";
+#endif
     listMovie(moviePage(posterBase(), Text(60'000, '\n') + "x\r",
                         "【下载地址】<a href=\"ftp://x/1.mkv\">1</a>下载帮助"));
     load();

@@ -3,8 +3,12 @@
 #include "platform/com.h"
 #include "platform/testing/com_testing.h"
 
+#include "support/wine.h"
+
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -126,8 +130,25 @@ TEST(VBScriptRegExp, MatchesByTheScriptingEnginesRules)
         {"an empty pattern matches everywhere", u"", u"ab", {{u"", 0}, {u"", 1}, {u"", 2}}},
         {"lookahead", u"a(?=b)", u"acab", {{u"a", 2}}},
     };
+    // Rows that meet a known difference of Wine's engine from Windows';
+    // passed over under Wine only.
+    const std::map<std::string_view, const char*> wineDifferences = {
+        {"\\s covers space, tab, LF, VT, FF and CR", brisma::test::wineWideWhiteSpace},
+        {"ignoring case folds beyond ASCII", brisma::test::wineAsciiCaseFolding},
+        {"an empty pattern matches everywhere", brisma::test::wineEmptyGlobalMatchHangs},
+        {"an empty match moves on by one", brisma::test::wineEmptyGlobalMatchHangs},
+        {"after a match an empty one may follow", brisma::test::wineEmptyGlobalMatchHangs},
+        {"a dot stops at LF but not at CR", brisma::test::wineDotStopsAtCr},
+        {"\\u without four hex digits is the letter u", brisma::test::wineOddEscapes},
+        {"\\8 is the digit", brisma::test::wineOddEscapes},
+    };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(c.name);
+        if (const auto known = wineDifferences.find(c.name);
+            brisma::test::underWine() && known != wineDifferences.end()) {
+            std::cout << "[ WINE     ] skipped \"" << c.name << "\": " << known->second << "\n";
+            continue;
+        }
         const auto regExp = engine(c.pattern, c.options);
         const auto matches = regExp->Execute(c.subject);
         ASSERT_NE(matches, nullptr);
@@ -198,6 +219,11 @@ TEST(VBScriptRegExp, ReplaceExpandsDollarForms)
     };
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(c.name);
+        if (brisma::test::underWine() && std::u16string_view(c.pattern) == u"x*") {
+            std::cout << "[ WINE     ] skipped \"" << c.name
+                      << "\": " << brisma::test::wineEmptyGlobalMatchHangs << "\n";
+            continue;
+        }
         const auto regExp = engine(c.pattern, {false, true, c.global});
         EXPECT_EQ(regExp->Replace(c.subject, c.replacement), c.expected);
     }
@@ -283,6 +309,11 @@ struct HostileCase
 // counts one start position at a time and stops none of them).
 TEST(VBScriptRegExp, HostileSubjectsRunOutOfBudgetAndFailExecuteAndReplace)
 {
+#ifdef _WIN32
+    // The step budget belongs to the Linux engine; the system's
+    // VBScript.RegExp has none, so such a subject only runs long there.
+    GTEST_SKIP() << "the Windows engine has no step budget";
+#endif
     const HostileCase cases[] = {
         {"10,000 line feeds before x CR", u"\\n\\s*\\r", std::u16string(10'000, u'\n') + u"x\r"},
         {"60,000 line feeds before x CR", u"\\n\\s*\\r", std::u16string(60'000, u'\n') + u"x\r"},
@@ -303,6 +334,9 @@ TEST(VBScriptRegExp, HostileSubjectsRunOutOfBudgetAndFailExecuteAndReplace)
 // The budget belongs to one operation: a failure leaves nothing behind.
 TEST(VBScriptRegExp, AnOperationAfterARunOutOfBudgetHasAFullBudget)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Windows engine has no step budget";
+#endif
     const auto regExp = engine(u"\\n\\s*\\r", {true, true, true});
     ASSERT_EQ(regExp->Execute(std::u16string(60'000, u'\n') + u"x\r"), nullptr);
     EXPECT_EQ(regExp->Replace(u"a\r\n\r\n\r\nb", u""), u"a\r\nb");

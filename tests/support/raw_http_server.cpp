@@ -1,11 +1,6 @@
 #include "support/raw_http_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "support/loopback_socket.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,34 +32,12 @@ std::size_t contentLength(const std::string& head)
     return static_cast<std::size_t>(std::strtoull(head.c_str() + at + 17, nullptr, 10));
 }
 
-bool sendAll(int fd, const std::string& bytes)
-{
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-sockaddr_in loopback(std::uint16_t port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
 } // namespace
 
 struct RawHttpServer::State
 {
-    int listenFd = -1;
-    int stopPipe[2] = {-1, -1};
+    net::Socket listener = net::noSocket;
+    net::StopSignal stop;
     std::uint16_t port = 0;
     std::thread acceptThread;
 
@@ -72,29 +45,12 @@ struct RawHttpServer::State
     Responder responder;
     std::vector<std::string> requests;
     std::vector<std::thread> connectionThreads;
-    std::vector<int> connectionFds;
+    std::vector<net::Socket> connectionSockets;
     std::atomic<int> connections{0};
-
-    // Waits until fd is readable; false once the server stops.
-    bool waitReadable(int fd) const
-    {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-        for (;;) {
-            if (::poll(fds, 2, -1) < 0) {
-                continue;
-            }
-            if (fds[1].revents != 0) {
-                return false;
-            }
-            if (fds[0].revents != 0) {
-                return true;
-            }
-        }
-    }
 
     // Reads one whole request into `request`, keeping any bytes beyond it
     // in `pending`. False when the peer closed or the server stops.
-    bool readRequest(int fd, std::string& pending, std::string& request) const
+    bool readRequest(net::Socket fd, std::string& pending, std::string& request) const
     {
         for (;;) {
             const std::size_t end = pending.find(headEnd);
@@ -107,11 +63,11 @@ struct RawHttpServer::State
                     return true;
                 }
             }
-            if (!waitReadable(fd)) {
+            if (!stop.waitReadable(fd)) {
                 return false;
             }
             char buffer[16384];
-            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            const long n = net::receiveSome(fd, buffer, sizeof buffer);
             if (n <= 0) {
                 return false;
             }
@@ -119,23 +75,17 @@ struct RawHttpServer::State
         }
     }
 
-    // False when the server stops during the pause.
-    bool pause(int ms) const
-    {
-        pollfd stop = {stopPipe[0], POLLIN, 0};
-        return ::poll(&stop, 1, ms) == 0;
-    }
-
-    bool sendReply(int fd, const ScriptedReply& reply) const
+    bool sendReply(net::Socket fd, const ScriptedReply& reply) const
     {
         if (reply.paceBytes == 0 || reply.trickleFrom >= reply.bytes.size()) {
-            return sendAll(fd, reply.bytes);
+            return net::sendAll(fd, reply.bytes);
         }
-        if (!sendAll(fd, reply.bytes.substr(0, reply.trickleFrom))) {
+        if (!net::sendAll(fd, reply.bytes.substr(0, reply.trickleFrom))) {
             return false;
         }
         for (std::size_t at = reply.trickleFrom; at < reply.bytes.size(); at += reply.paceBytes) {
-            if (!pause(reply.paceMs) || !sendAll(fd, reply.bytes.substr(at, reply.paceBytes))) {
+            if (!stop.pause(reply.paceMs) ||
+                !net::sendAll(fd, std::string_view(reply.bytes).substr(at, reply.paceBytes))) {
                 return false;
             }
         }
@@ -143,14 +93,14 @@ struct RawHttpServer::State
     }
 
     // Further bytes from the peer are read and ignored.
-    void waitForStopOrHangUp(int fd) const
+    void waitForStopOrHangUp(net::Socket fd) const
     {
         char buffer[4096];
-        while (waitReadable(fd) && ::recv(fd, buffer, sizeof buffer, 0) > 0) {
+        while (stop.waitReadable(fd) && net::receiveSome(fd, buffer, sizeof buffer) > 0) {
         }
     }
 
-    void serve(int fd)
+    void serve(net::Socket fd)
     {
         std::string pending;
         std::string request;
@@ -170,19 +120,19 @@ struct RawHttpServer::State
                 break;
             }
         }
-        ::shutdown(fd, SHUT_RDWR);
+        net::shutdownBoth(fd);
     }
 
     void acceptLoop()
     {
-        while (waitReadable(listenFd)) {
-            const int fd = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) {
+        while (stop.waitReadable(listener)) {
+            const net::Socket fd = net::acceptConnection(listener);
+            if (fd == net::noSocket) {
                 continue;
             }
             ++connections;
             std::lock_guard lock(mutex);
-            connectionFds.push_back(fd);
+            connectionSockets.push_back(fd);
             connectionThreads.emplace_back([this, fd] { serve(fd); });
         }
     }
@@ -198,28 +148,17 @@ RawHttpServer::RawHttpServer(Responder responder) : m_state(std::make_shared<Sta
 {
     State& state = *m_state;
     state.responder = std::move(responder);
-    if (::pipe2(state.stopPipe, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe2 failed");
-    }
-    state.listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    ::setsockopt(state.listenFd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    if (::bind(state.listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(state.listenFd, 64) != 0 ||
-        ::getsockname(state.listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    state.listener = net::listenOnLoopback(state.port);
+    if (state.listener == net::noSocket) {
         throw std::runtime_error("cannot listen on loopback");
     }
-    state.port = ntohs(address.sin_port);
     state.acceptThread = std::thread([&state] { state.acceptLoop(); });
 }
 
 RawHttpServer::~RawHttpServer()
 {
     State& state = *m_state;
-    const char stop = 's';
-    (void)!::write(state.stopPipe[1], &stop, 1);
+    state.stop.raise();
     state.acceptThread.join();
     std::vector<std::thread> threads;
     {
@@ -229,12 +168,10 @@ RawHttpServer::~RawHttpServer()
     for (std::thread& thread : threads) {
         thread.join();
     }
-    for (int fd : state.connectionFds) {
-        ::close(fd);
+    for (net::Socket fd : state.connectionSockets) {
+        net::closeSocket(fd);
     }
-    ::close(state.listenFd);
-    ::close(state.stopPipe[0]);
-    ::close(state.stopPipe[1]);
+    net::closeSocket(state.listener);
 }
 
 std::uint16_t RawHttpServer::port() const
@@ -300,14 +237,7 @@ std::string RawHttpServer::target(const std::string& request)
 
 std::uint16_t RawHttpServer::closedPort()
 {
-    // Free a moment ago and never listened on, so connecting is refused.
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return net::unusedLoopbackPort();
 }
 
 } // namespace brisma::test

@@ -3,7 +3,12 @@
 #include "platform/com.h"
 #include "platform/testing/com_testing.h"
 
+#include "support/wine.h"
+
 #include <gtest/gtest.h>
+
+#include <iostream>
+#include <string_view>
 
 using namespace brisma;
 namespace com = brisma::platform::com;
@@ -51,6 +56,11 @@ TEST(RegexObject, AnInvalidPatternFailsAndReplacesToEmpty)
 // the matches are not, and the replacement is empty, not the subject.
 TEST(RegexObject, ASubjectTheEngineGivesUpOnFailsAndReplacesToEmpty)
 {
+#ifdef _WIN32
+    // The step budget belongs to the Linux engine; the system's
+    // VBScript.RegExp has none, so such a subject only runs long there.
+    GTEST_SKIP() << "the Windows engine has no step budget";
+#endif
     RegexObject regex;
     EXPECT_FALSE(regex.Create("\\n\\s*\\r", Text(60'000, '\n') + "x\r"));
     EXPECT_TRUE(regex.ReplaceMatches("").empty());
@@ -140,6 +150,11 @@ TEST(RegexObject, PositionIsTheByteOffsetInTheSubject)
     };
     for (const PositionCase& c : cases) {
         SCOPED_TRACE(c.name);
+        if (brisma::test::underWine() && std::string_view(c.pattern) == "$") {
+            std::cout << "[ WINE     ] skipped \"" << c.name
+                      << "\": " << brisma::test::wineEmptyGlobalMatchHangs << "\n";
+            continue;
+        }
         RegexObject regex;
         ASSERT_TRUE(regex.Create(c.pattern, c.subject));
         int position = -100;

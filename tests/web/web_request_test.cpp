@@ -3,10 +3,12 @@
 #include "platform/testing/wininet_testing.h"
 #include "platform/wininet.h"
 #include "support/raw_http_server.h"
+#include "support/wine.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <iostream>
 #include <thread>
 
 using namespace brisma;
@@ -100,6 +102,11 @@ TEST(WebRequest, DefaultLinesAreAddedBehindTheCallersUnlessTheyAreThere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (test::underWine() && c.extraHeaders.find("accept:") != Text::npos) {
+            std::cout << "[ WINE     ] skipped \"" << c.name
+                      << "\": " << test::wineMergesHeaderLines << "\n";
+            continue;
+        }
         RawHttpServer server;
         const Text url = server.url("/");
         WebRequest(url, 0, {}, nullptr, nullptr, c.extraHeaders);
@@ -282,6 +289,9 @@ TEST(WebRequest, RedirectionsAreFollowedUnlessSwitchedOff)
 
 TEST(WebRequest, AHeaderBlockOver5000BytesIsNotReadButTheBodyIs)
 {
+    if (test::underWine()) {
+        GTEST_SKIP() << test::wineCutsLongHeaderLines;
+    }
     RawHttpServer server;
     server.setReply(reply("200 OK",
                           "Content-Type: text/html; charset=utf-8\r\nLocation: /x\r\n"
@@ -347,6 +357,9 @@ TEST(WebRequest, ErrorPagesComeBackLikeAnyOtherBody)
 
 TEST(WebRequest, AProxyGetsAbsoluteFormRequestsForOtherHosts)
 {
+    if (test::underWine()) {
+        GTEST_SKIP() << test::wineProxiesLoopback;
+    }
     RawHttpServer proxy;
     proxy.setReply(reply("200 OK", "", "from proxy"));
     RawHttpServer site;

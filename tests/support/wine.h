@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdlib>
+
+namespace brisma::test {
+
+// True when the tests run under Wine (scripts/test-windows.sh sets
+// BRISMA_UNDER_WINE). Tests that meet a known difference of Wine's own
+// components from Windows skip themselves then, with the reason beside them.
+inline bool underWine()
+{
+    const char* value = std::getenv("BRISMA_UNDER_WINE");
+    return value != nullptr && *value != '\0' && *value != '0';
+}
+
+// Wine 8's VBScript.RegExp: with Global on, a pattern that can match empty
+// never returns from Execute or Replace.
+inline constexpr const char* wineEmptyGlobalMatchHangs =
+    "Wine's VBScript.RegExp never returns from a global search whose pattern can match empty";
+// Wine 8's VBScript.RegExp: \s also matches U+00A0 and U+3000.
+inline constexpr const char* wineWideWhiteSpace =
+    "Wine's VBScript.RegExp counts U+00A0 and U+3000 as \\s";
+// Wine 8's VBScript.RegExp folds only ASCII letters when ignoring case.
+inline constexpr const char* wineAsciiCaseFolding =
+    "Wine's VBScript.RegExp ignores case for ASCII letters only";
+
+// Found under Wine 8 beside the three above, not yet checked on Windows: a
+// dot stops at CR too, and a \\u without four hex digits or a \\8 does not
+// stand for its letter or digit.
+inline constexpr const char* wineDotStopsAtCr = "Wine's VBScript.RegExp: a dot stops at CR too";
+inline constexpr const char* wineOddEscapes =
+    "Wine's VBScript.RegExp reads a short \\u or a \\8 escape otherwise";
+
+// Wine 8's WinINet keeps one line per header name, letters in any case: a
+// default "Accept" line the request adds replaces the caller's "accept".
+inline constexpr const char* wineMergesHeaderLines =
+    "Wine's WinINet replaces a caller's header line by a later one of the same name in another "
+    "case";
+// Wine 8's WinINet cuts a response header line at about 4 KB, so a block
+// over the request routine's 5000 bytes can fit after all.
+inline constexpr const char* wineCutsLongHeaderLines =
+    "Wine's WinINet cuts long response header lines, so the oversized block fits";
+// Wine 8's WinINet sends loopback requests through a proxy as well, and
+// names the default port in the absolute-form request line.
+inline constexpr const char* wineProxiesLoopback =
+    "Wine's WinINet sends loopback hosts through the proxy and writes :80 into the request line";
+
+} // namespace brisma::test
