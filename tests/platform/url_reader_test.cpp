@@ -3,8 +3,11 @@
 #include "platform/testing/wininet_testing.h"
 
 #include "support/raw_http_server.h"
+#include "support/wine.h"
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace {
 
@@ -117,6 +120,10 @@ TEST(ReadUrlIntoBytes, ReadsTheWholeBodyWhateverItsAnnouncedLength)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!c.arrives && test::underWine()) {
+            std::cout << "skipped under Wine: " << test::wineShortBodyEndsQuietly << '\n';
+            continue;
+        }
         RawHttpServer server;
         server.setReply({c.bytes, true});
         EXPECT_EQ(platform::readUrlIntoBytes(server.url("/")),

@@ -45,4 +45,9 @@ inline constexpr const char* wineCutsLongHeaderLines =
 inline constexpr const char* wineProxiesLoopback =
     "Wine's WinINet sends loopback hosts through the proxy and writes :80 into the request line";
 
+// Wine 8's WinINet ends a body at the connection's close without an error,
+// even when fewer bytes came than the Content-Length announced.
+inline constexpr const char* wineShortBodyEndsQuietly =
+    "Wine's WinINet reads a body cut short of its announced length as complete";
+
 } // namespace brisma::test

@@ -6,6 +6,7 @@
 #include "platform/windows/wininet_settings.h"
 
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -68,6 +69,71 @@ std::optional<std::string> queryText(HINTERNET request, DWORD infoLevel, LPDWORD
     return text;
 }
 
+// WinINet bounds connecting and each wait for data, not a whole exchange:
+// a sender that drips a byte now and then would hold a request for ever.
+// Each request's progress is kept here and judged between reads.
+struct Progress
+{
+    // Milliseconds of GetTickCount64 (<chrono> cannot be compiled with the
+    // GBK execution charset: it spells the micro sign).
+    unsigned long long started = 0;
+    unsigned long long windowStarted = 0;
+    long long bytesInWindow = 0;
+};
+
+std::mutex g_progressMutex;
+std::map<HINTERNET, Progress> g_progress;
+
+constexpr long defaultDeadlineMs = 120000;
+constexpr long defaultMinimumBytesPerSecond = 1024;
+constexpr long defaultIdleMs = 30000;
+
+long msSince(unsigned long long then)
+{
+    return static_cast<long>(::GetTickCount64() - then);
+}
+
+void startProgress(HINTERNET request)
+{
+    std::lock_guard lock(g_progressMutex);
+    const unsigned long long now = ::GetTickCount64();
+    g_progress[request] = Progress{now, now, 0};
+}
+
+// False once the exchange has run past its deadline or below the rate.
+bool progressAllows(HINTERNET request, long long arrived)
+{
+    const Settings settings = currentSettings();
+    const long deadlineMs = settings.transferDeadlineMs.value_or(defaultDeadlineMs);
+    const long minimumRate = settings.minimumBytesPerSecond.value_or(defaultMinimumBytesPerSecond);
+    const long spanMs = settings.idleTimeoutMs.value_or(defaultIdleMs);
+    std::lock_guard lock(g_progressMutex);
+    const auto found = g_progress.find(request);
+    if (found == g_progress.end()) {
+        return true;
+    }
+    Progress& progress = found->second;
+    if (msSince(progress.started) > deadlineMs) {
+        return false;
+    }
+    progress.bytesInWindow += arrived;
+    const long windowMs = msSince(progress.windowStarted);
+    if (windowMs >= spanMs) {
+        if (progress.bytesInWindow * 1000 < static_cast<long long>(minimumRate) * windowMs) {
+            return false;
+        }
+        progress.windowStarted = ::GetTickCount64();
+        progress.bytesInWindow = 0;
+    }
+    return true;
+}
+
+void forgetProgress(HINTERNET handle)
+{
+    std::lock_guard lock(g_progressMutex);
+    g_progress.erase(handle);
+}
+
 } // namespace
 
 Settings currentSettings()
@@ -124,16 +190,36 @@ HINTERNET HttpOpenRequestA(HINTERNET connect, LPCSTR verb, LPCSTR objectName, LP
 BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LPVOID optional,
                       DWORD optionalLength)
 {
-    return ::HttpSendRequestA(request, headers, headersLength, optional, optionalLength);
+    startProgress(request);
+    if (!::HttpSendRequestA(request, headers, headersLength, optional, optionalLength)) {
+        return FALSE;
+    }
+    if (!progressAllows(request, 0)) {
+        ::SetLastError(ERROR_INTERNET_TIMEOUT);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD numberOfBytesToRead,
                       LPDWORD numberOfBytesRead)
 {
     ::DWORD read = 0;
+    if (!progressAllows(file, 0)) {
+        if (numberOfBytesRead != nullptr) {
+            *numberOfBytesRead = 0;
+        }
+        ::SetLastError(ERROR_INTERNET_TIMEOUT);
+        return FALSE;
+    }
     const BOOL result = ::InternetReadFile(file, buffer, numberOfBytesToRead, &read);
     if (numberOfBytesRead != nullptr) {
         *numberOfBytesRead = read;
+    }
+    // What arrived is handed out; the next read fails if the exchange is
+    // now out of time or too slow.
+    if (result && read > 0) {
+        progressAllows(file, read);
     }
     return result;
 }
@@ -175,6 +261,7 @@ BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD b
 
 BOOL InternetCloseHandle(HINTERNET handle)
 {
+    forgetProgress(handle);
     return ::InternetCloseHandle(handle);
 }
 
