@@ -24,9 +24,14 @@ public:
     // Bytes that hold no picture the box can read show nothing, but are
     // still what picture() gives back.
     void setPicture(const Bytes& picture);
+    // A picture the program carries: `picture` is what picture() gives
+    // back, `pngCopy` a lossless PNG of the same pixels, drawn instead
+    // because Qt reads PNG without a plugin. Without a copy, as setPicture.
+    void setCarriedPicture(const Bytes& picture, const Bytes& pngCopy);
     Bytes picture() const { return m_bytes; }
     bool hasImage() const { return !m_image.isNull(); }
     QSize imageSize() const { return m_image.size(); }
+    const QImage& image() const { return m_image; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
