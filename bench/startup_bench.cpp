@@ -11,7 +11,10 @@
 // holds that port. Its data folder (the skin files written at start-up) is a
 // scratch folder that is removed at the end.
 //
-//   startup-bench [--runs N]
+//   startup-bench [--runs N] [--before BRISMA]
+//
+// --before names another build of brisma (say, of the previous commit),
+// measured in the same runs, so that a change is judged under one load.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -43,6 +46,7 @@ struct Setup
     std::string bare = BRISMA_STARTUP_BENCH_BARE;
     std::string site = BRISMA_STARTUP_BENCH_SITE;
     std::string probePath = BRISMA_STARTUP_BENCH_PROBE_PATH;
+    std::string before;
     int port = BRISMA_STARTUP_BENCH_PORT;
     int runs = 15;
     std::filesystem::path scratch;
@@ -201,21 +205,45 @@ Medians medians(const std::vector<Sample>& samples)
     return {median(cpu), median(peak), median(wall)};
 }
 
+void printRow(const char* name, const Medians& m)
+{
+    std::printf("%-16s %10.1f %10.1f %12.1f\n", name, m.cpuMs, m.wallMs, m.peakMiB);
+}
+
+void printRatios(const char* name, const Medians& program, const Medians& bare)
+{
+    std::printf("%s: CPU / bare Qt window %.2f (goal at most 1.8), "
+                "peak memory - bare Qt window %.1f MiB (goal at most 15)\n",
+                name, program.cpuMs / bare.cpuMs, program.peakMiB - bare.peakMiB);
+}
+
 bool runAll(const Setup& setup)
 {
+    const std::string title = "Brisma v5.0";
     std::vector<Sample> bare;
     std::vector<Sample> brisma;
-    // One start of each first, unmeasured, so that both find their files in
+    std::vector<Sample> before;
+    // One start of each first, unmeasured, so that all find their files in
     // the page cache.
     for (int run = -1; run < setup.runs; ++run) {
         const auto bareSample = measure(setup, setup.bare, "bare");
-        const auto brismaSample = measure(setup, setup.brisma, "Brisma v5.0");
+        const auto brismaSample = measure(setup, setup.brisma, title);
+        std::optional<Sample> beforeSample;
+        if (!setup.before.empty()) {
+            beforeSample = measure(setup, setup.before, title);
+            if (!beforeSample) {
+                return false;
+            }
+        }
         if (!bareSample || !brismaSample) {
             return false;
         }
         if (run >= 0) {
             bare.push_back(*bareSample);
             brisma.push_back(*brismaSample);
+            if (beforeSample) {
+                before.push_back(*beforeSample);
+            }
         }
     }
     const Medians b = medians(bare);
@@ -223,11 +251,13 @@ bool runAll(const Setup& setup)
     std::printf("start-up to the first shown window, offscreen, median of %d runs each\n",
                 setup.runs);
     std::printf("%-16s %10s %10s %12s\n", "", "CPU ms", "wall ms", "peak MiB");
-    std::printf("%-16s %10.1f %10.1f %12.1f\n", "bare Qt window", b.cpuMs, b.wallMs, b.peakMiB);
-    std::printf("%-16s %10.1f %10.1f %12.1f\n", "brisma", p.cpuMs, p.wallMs, p.peakMiB);
-    std::printf("CPU brisma / bare Qt window:        %.2f (goal at most 1.8)\n", p.cpuMs / b.cpuMs);
-    std::printf("peak memory brisma - bare Qt window: %.1f MiB (goal at most 15)\n",
-                p.peakMiB - b.peakMiB);
+    printRow("bare Qt window", b);
+    printRow("brisma", p);
+    if (!before.empty()) {
+        printRow("brisma before", medians(before));
+        printRatios("brisma before", medians(before), b);
+    }
+    printRatios("brisma", p, b);
     return true;
 }
 
@@ -239,8 +269,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             setup.runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--before") == 0 && i + 1 < argc) {
+            setup.before = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--before BRISMA]\n", argv[0]);
             return 2;
         }
     }

@@ -36,7 +36,7 @@ QImage readAs(const QByteArray& data, const char* format)
     return reader.read();
 }
 
-QByteArray viewOf(const Bytes& bytes)
+QByteArray viewOf(std::span<const std::uint8_t> bytes)
 {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                    static_cast<qsizetype>(bytes.size()));
@@ -61,10 +61,11 @@ void PictureBoxWidget::setPicture(const Bytes& picture)
     update();
 }
 
-void PictureBoxWidget::setCarriedPicture(const Bytes& picture, const Bytes& pngCopy)
+void PictureBoxWidget::setCarriedPicture(const Bytes& picture,
+                                         std::span<const std::uint8_t> decodedCopy)
 {
     m_bytes = picture;
-    m_image = pngCopy.empty() ? QImage() : readAs(viewOf(pngCopy), "png");
+    m_image = decodedCopy.empty() ? QImage() : readAs(viewOf(decodedCopy), "ppm");
     if (m_image.isNull()) {
         m_image = readPicture(picture);
     }

@@ -203,7 +203,7 @@ QWidget* FormWindow::buildPictureBox(const Control& control, QWidget* parent)
     }
     if (!control.picture.empty()) {
         box->setCarriedPicture(resources::load(control.picture),
-                               resources::load(control.picture + ".png"));
+                               resources::view(control.picture + ".ppm"));
     }
     m_controls.add(control.name, std::make_shared<QtPictureBox>(box));
     return outer;

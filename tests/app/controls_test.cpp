@@ -208,7 +208,7 @@ TEST(PictureBox, ReadsJpegAndBmpAndGivesBackTheBytesSet)
     }
 }
 
-// The forms' JPEG pictures are drawn from PNG copies (no image plugin at
+// The forms' JPEG pictures are drawn from decoded copies (no image plugin at
 // start-up); a copy left stale by a changed JPEG would show another picture.
 TEST(PictureBox, CarriedPicturesAreDrawnFromTheirExactPngCopies)
 {
@@ -216,12 +216,12 @@ TEST(PictureBox, CarriedPicturesAreDrawnFromTheirExactPngCopies)
     for (const char* resource : {"main-banner-bottom.jpg", "player_banner.jpg"}) {
         SCOPED_TRACE(resource);
         const Bytes jpeg = resources::load(resource);
-        const Bytes png = resources::load(std::string(resource) + ".png");
-        ASSERT_FALSE(png.empty());
+        const auto copy = resources::view(std::string(resource) + ".ppm");
+        ASSERT_FALSE(copy.empty());
         const QImage decoded = QImage::fromData(jpeg.data(), static_cast<int>(jpeg.size()), "JPEG")
                                    .convertToFormat(QImage::Format_RGB32);
         PictureBoxWidget widget(PictureBoxWidget::Fit::Stretch);
-        widget.setCarriedPicture(jpeg, png);
+        widget.setCarriedPicture(jpeg, copy);
         EXPECT_EQ(widget.picture(), jpeg);
         EXPECT_EQ(widget.image().convertToFormat(QImage::Format_RGB32), decoded);
     }
