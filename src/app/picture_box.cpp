@@ -9,30 +9,44 @@
 namespace brisma::app {
 namespace {
 
-// Pictures come from the network: only the two kinds the program shows are
-// read, each by its own reader, so no other image plugin sees the bytes.
+// The reader for the kind of picture the bytes begin with: BMP is built into
+// Qt, JPEG needs its plugin. Nothing else is read, so no other image plugin
+// sees bytes that come from the network, and none is even loaded.
+const char* pictureFormat(const QByteArray& data)
+{
+    if (data.startsWith("BM")) {
+        return "bmp";
+    }
+    if (data.startsWith("\xFF\xD8")) {
+        return "jpeg";
+    }
+    return nullptr;
+}
+
+QImage readAs(const QByteArray& data, const char* format)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setDecideFormatFromContent(false);
+    // Otherwise, for a format no plugin names (bmp), every plugin is loaded
+    // and asked whether it can read the bytes.
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QByteArray viewOf(std::span<const std::uint8_t> bytes)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                   static_cast<qsizetype>(bytes.size()));
+}
+
 QImage readPicture(const Bytes& bytes)
 {
-    if (bytes.empty()) {
-        return {};
-    }
-    const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<qsizetype>(bytes.size()));
-    for (const char* format : {"jpeg", "bmp"}) {
-        QBuffer buffer;
-        buffer.setData(data);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, format);
-        reader.setDecideFormatFromContent(false);
-        if (!reader.canRead()) {
-            continue;
-        }
-        QImage image = reader.read();
-        if (!image.isNull()) {
-            return image;
-        }
-    }
-    return {};
+    const QByteArray data = viewOf(bytes);
+    const char* format = pictureFormat(data);
+    return format != nullptr ? readAs(data, format) : QImage();
 }
 
 } // namespace
@@ -44,6 +58,17 @@ void PictureBoxWidget::setPicture(const Bytes& picture)
 {
     m_bytes = picture;
     m_image = readPicture(picture);
+    update();
+}
+
+void PictureBoxWidget::setCarriedPicture(const Bytes& picture,
+                                         std::span<const std::uint8_t> decodedCopy)
+{
+    m_bytes = picture;
+    m_image = decodedCopy.empty() ? QImage() : readAs(viewOf(decodedCopy), "ppm");
+    if (m_image.isNull()) {
+        m_image = readPicture(picture);
+    }
     update();
 }
 

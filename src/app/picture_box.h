@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
+#include <span>
+
 namespace brisma::app {
 
 // A picture box: shows a JPEG or BMP picture given as Bytes, stretched to
@@ -24,9 +27,15 @@ public:
     // Bytes that hold no picture the box can read show nothing, but are
     // still what picture() gives back.
     void setPicture(const Bytes& picture);
+    // A picture the program carries: `picture` is what picture() gives
+    // back, `decodedCopy` the same pixels as a PPM, drawn instead because Qt
+    // reads PPM at the cost of a copy and without a plugin. Without a copy,
+    // as setPicture.
+    void setCarriedPicture(const Bytes& picture, std::span<const std::uint8_t> decodedCopy);
     Bytes picture() const { return m_bytes; }
     bool hasImage() const { return !m_image.isNull(); }
     QSize imageSize() const { return m_image.size(); }
+    const QImage& image() const { return m_image; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -202,7 +202,8 @@ QWidget* FormWindow::buildPictureBox(const Control& control, QWidget* parent)
         outer = box;
     }
     if (!control.picture.empty()) {
-        box->setPicture(resources::load(control.picture));
+        box->setCarriedPicture(resources::load(control.picture),
+                               resources::view(control.picture + ".ppm"));
     }
     m_controls.add(control.name, std::make_shared<QtPictureBox>(box));
     return outer;
@@ -248,23 +249,21 @@ QWidget* FormWindow::buildColourButton(const Control& control, QWidget* parent)
 
 QWidget* FormWindow::buildReportList(const Control& control, QWidget* parent)
 {
-    auto* list = new ReportListWidget(parent);
-    setFormFont(*list, control);
+    ReportListColours colours;
+    colours.text = control.colours.text.value_or(colours.text);
+    colours.textBackground = control.colours.textBackground.value_or(colours.textBackground);
+    colours.background = control.colours.background.value_or(colours.background);
+    std::optional<QFont> font;
+    if (control.fontHeight > 0) {
+        font = formFont(control.fontFace, control.fontHeight);
+    }
+    auto* list = new ReportListWidget(parent, colours, font);
     setEdge(*list, control.flags);
     std::vector<ReportListWidget::Column> columns;
     for (const platform::ListColumn& column : control.columns) {
         columns.push_back({column.header, column.width});
     }
     list->setColumns(columns);
-    if (control.colours.text) {
-        list->setTextColour(*control.colours.text);
-    }
-    if (control.colours.textBackground) {
-        list->setTextBackgroundColour(*control.colours.textBackground);
-    }
-    if (control.colours.background) {
-        list->setBackgroundColour(*control.colours.background);
-    }
     if (binds(control, FormEvent::DoubleClicked)) {
         list->onDoubleClicked = [this, name = control.name] {
             fire(name, FormEvent::DoubleClicked);

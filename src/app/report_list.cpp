@@ -36,10 +36,16 @@ private:
 
 } // namespace
 
-ReportListWidget::ReportListWidget(QWidget* parent)
-    : QTreeWidget(parent), m_textColour(rgb(0, 0, 0)), m_textBackground(rgb(255, 255, 255)),
-      m_background(rgb(255, 255, 255))
+ReportListWidget::ReportListWidget(QWidget* parent, const ReportListColours& colours,
+                                   const std::optional<QFont>& font)
+    : QTreeWidget(parent), m_textColour(colours.text), m_textBackground(colours.textBackground),
+      m_background(colours.background)
 {
+    // The header measures its font as soon as its sections are set up: with
+    // the form's font in place it never loads the default one.
+    if (font) {
+        setFont(*font);
+    }
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);

@@ -6,9 +6,19 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace brisma::app {
+
+// A report list's colours: its text, the background behind each cell's text
+// and the list's own background.
+struct ReportListColours
+{
+    Rgb text = rgb(0, 0, 0);
+    Rgb textBackground = rgb(255, 255, 255);
+    Rgb background = rgb(255, 255, 255);
+};
 
 // A report list: rows of Text cells under column headers, drawn in the
 // colours the program gives it. Cells keep the exact Text they were given,
@@ -22,7 +32,10 @@ public:
         int width;
     };
 
-    explicit ReportListWidget(QWidget* parent = nullptr);
+    // Starts with its font and colours, so that nothing is measured or
+    // styled with others first.
+    explicit ReportListWidget(QWidget* parent = nullptr, const ReportListColours& colours = {},
+                              const std::optional<QFont>& font = std::nullopt);
 
     void setColumns(const std::vector<Column>& columns);
 

@@ -208,6 +208,29 @@ TEST(PictureBox, ReadsJpegAndBmpAndGivesBackTheBytesSet)
     }
 }
 
+// The forms' JPEG pictures are drawn from decoded copies (no image plugin at
+// start-up); a copy left stale by a changed JPEG would show another picture.
+TEST(PictureBox, CarriedPicturesAreDrawnFromTheirExactPngCopies)
+{
+    test::TestToolkit toolkit;
+    for (const char* resource : {"main-banner-bottom.jpg", "player_banner.jpg"}) {
+        SCOPED_TRACE(resource);
+        const Bytes jpeg = resources::load(resource);
+        const auto copy = resources::view(std::string(resource) + ".ppm");
+        ASSERT_FALSE(copy.empty());
+        const QImage decoded = QImage::fromData(jpeg.data(), static_cast<int>(jpeg.size()), "JPEG")
+                                   .convertToFormat(QImage::Format_RGB32);
+        PictureBoxWidget widget(PictureBoxWidget::Fit::Stretch);
+        widget.setCarriedPicture(jpeg, copy);
+        EXPECT_EQ(widget.picture(), jpeg);
+        EXPECT_EQ(widget.image().convertToFormat(QImage::Format_RGB32), decoded);
+    }
+    // Without a copy the picture itself is read.
+    PictureBoxWidget widget(PictureBoxWidget::Fit::Stretch);
+    widget.setCarriedPicture(resources::load("main-banner-top.bmp"), {});
+    EXPECT_EQ(widget.imageSize(), QSize(427, 22));
+}
+
 TEST(PictureBox, BytesThatAreNoPictureShowNothingButComeBack)
 {
     test::TestToolkit toolkit;
