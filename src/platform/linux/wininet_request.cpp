@@ -76,27 +76,46 @@ bool isHeaderNamed(std::string_view line, std::string_view lowerName)
            (line[lowerName.size()] == ':' || line[lowerName.size()] == ';');
 }
 
+bool isLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
 // The caller's lines in order, then empty entries that keep libcurl from
-// adding an Accept, Expect or Content-Type line of its own.
-void fillHeaderLines(HeaderLines& lines, std::string_view text, const std::string& acceptLine)
+// adding lines of its own: an Accept line unless the caller wrote one, and
+// for a request with a body the Expect and Content-Type lines libcurl would
+// add there.
+void fillHeaderLines(HeaderLines& lines, std::string_view text, const std::string& acceptLine,
+                     bool withBody)
 {
     lines.clear();
     bool hasAccept = false;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
-        if (end > 0) {
-            const std::string_view line = text.substr(0, end);
+    const char* const end = text.data() + text.size();
+    for (const char* at = text.data(); at != end;) {
+        const char* lineEnd = std::find_if(at, end, isLineBreak);
+        if (lineEnd != at) {
+            const std::string_view line(at, static_cast<std::size_t>(lineEnd - at));
             hasAccept = hasAccept || isHeaderNamed(line, "accept");
             lines.add(line);
         }
-        text.remove_prefix(std::min(end + 1, text.size()));
+        at = lineEnd == end ? end : lineEnd + 1;
     }
     if (!acceptLine.empty() && !hasAccept) {
         lines.add(acceptLine);
+        hasAccept = true;
     }
-    for (const char* suppressed : {"Accept:", "Expect:", "Content-Type:"}) {
-        lines.add(suppressed);
+    if (!hasAccept) {
+        lines.add("Accept:");
     }
+    if (withBody) {
+        lines.add("Expect:");
+        lines.add("Content-Type:");
+    }
+}
+
+bool carriesBody(const Request& request, const Outgoing& outgoing)
+{
+    return outgoing.hasBody || request.verb == "POST";
 }
 
 // A reused handle may come from a request with another verb or a body, so
@@ -111,7 +130,7 @@ void setBody(CURL* easy, const Request& request, const Outgoing& outgoing)
         curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
         return;
     }
-    if (outgoing.hasBody || request.verb == "POST") {
+    if (carriesBody(request, outgoing)) {
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(outgoing.body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, outgoing.body.data());
@@ -211,7 +230,8 @@ void configure(EasyHandle& handle, const Request& request, const Outgoing& outgo
         configureOnce(easy, request, outgoing, settings);
     }
     curl_easy_setopt(easy, CURLOPT_URL, outgoing.url.c_str());
-    fillHeaderLines(handle.headers, outgoing.headerText, request.acceptLine);
+    fillHeaderLines(handle.headers, outgoing.headerText, request.acceptLine,
+                    carriesBody(request, outgoing));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, handle.headers.list());
     setNumber(easy, CURLOPT_HTTP_VERSION, applied.httpVersion, request.httpVersion, configured);
     setText(easy, CURLOPT_USERAGENT, applied.agent, request.connection->session->agent, configured);
@@ -275,7 +295,7 @@ BOOL exchange(Request& request, Outgoing& outgoing)
     Transfer transfer(settings);
     CURLcode code = CURLE_FAILED_INIT;
     {
-        EasyLease lease(outgoing.poolKey, !settings.freshConnectionPerCall);
+        EasyLease lease(std::move(outgoing.poolKey), !settings.freshConnectionPerCall);
         if (EasyHandle* handle = lease.get()) {
             configure(*handle, request, outgoing, transfer, settings);
             code = curl_easy_perform(handle->easy);
