@@ -76,11 +76,6 @@ bool isHeaderNamed(std::string_view line, std::string_view lowerName)
            (line[lowerName.size()] == ':' || line[lowerName.size()] == ';');
 }
 
-bool isLineBreak(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
 // The caller's lines in order, then empty entries that keep libcurl from
 // adding lines of its own: an Accept line unless the caller wrote one, and
 // for a request with a body the Expect and Content-Type lines libcurl would
@@ -90,15 +85,17 @@ void fillHeaderLines(HeaderLines& lines, std::string_view text, const std::strin
 {
     lines.clear();
     bool hasAccept = false;
-    const char* const end = text.data() + text.size();
-    for (const char* at = text.data(); at != end;) {
-        const char* lineEnd = std::find_if(at, end, isLineBreak);
-        if (lineEnd != at) {
-            const std::string_view line(at, static_cast<std::size_t>(lineEnd - at));
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] != '\r' && text[i] != '\n') {
+            continue;
+        }
+        if (i > start) {
+            const std::string_view line = text.substr(start, i - start);
             hasAccept = hasAccept || isHeaderNamed(line, "accept");
             lines.add(line);
         }
-        at = lineEnd == end ? end : lineEnd + 1;
+        start = i + 1;
     }
     if (!acceptLine.empty() && !hasAccept) {
         lines.add(acceptLine);
