@@ -286,9 +286,11 @@ struct HeaderFindings
 HeaderFindings readHeaderLines(const Text& responseHeaders)
 {
     HeaderFindings findings;
-    // Lines begin on character boundaries of the block (a line break is no
-    // byte of a two-byte character), so a marker that the block does not
-    // hold is in none of its lines: most responses need no split.
+    // The split cuts only at line breaks that stand on character boundaries,
+    // so every line starts on a boundary of the block and a search in it
+    // sees the characters a search of the block sees. A marker (it holds no
+    // line break) that the block does not hold is then in none of its
+    // lines: most responses need no split.
     if (FindText(responseHeaders, locationMarker) == -1 &&
         FindText(responseHeaders, setCookieLineMarker) == -1) {
         return findings;
