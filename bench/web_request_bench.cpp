@@ -2,9 +2,12 @@
 // the same ten index pages from a loopback server that writes each response
 // in one send, at the usual page size (12 KB) and at 100 times it. The easy
 // interface reuses one handle, so one connection, and takes each body into
-// a string of its own; WebRequest keeps its pooled connection. CPU time is
-// that of the requesting thread only (the server runs on threads of its
-// own). Prints the CPU and wall-clock ratios after the runs.
+// a string of its own; WebRequest keeps its pooled connection. Both send
+// the same request, byte for byte (the routine's agent and header lines;
+// the summary says whether the server saw the same bytes), and neither
+// touches signal handlers. CPU time is that of the requesting thread only
+// (the server runs on threads of its own). Prints the CPU and wall-clock
+// ratios after the runs.
 #include "web/web_request.h"
 
 #include <benchmark/benchmark.h>
@@ -20,6 +23,7 @@
 
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +91,13 @@ public:
         ::close(m_stop[1]);
     }
 
+    // The head of the latest request, as it arrived.
+    std::string lastHead() const
+    {
+        std::lock_guard lock(m_headMutex);
+        return m_lastHead;
+    }
+
     std::string url(bool large, int page) const
     {
         return "http://127.0.0.1:" + std::to_string(m_port) + (large ? "/large" : "/usual") +
@@ -128,6 +139,10 @@ private:
             for (std::size_t end = pending.find("\r\n\r\n"); end != std::string::npos;
                  end = pending.find("\r\n\r\n")) {
                 const bool large = pending.compare(0, 10, "GET /large") == 0;
+                {
+                    std::lock_guard lock(m_headMutex);
+                    m_lastHead.assign(pending, 0, end + 4);
+                }
                 pending.erase(0, end + 4);
                 if (!sendAll(fd, large ? m_large : m_usual)) {
                     break;
@@ -149,6 +164,8 @@ private:
 
     std::string m_usual;
     std::string m_large;
+    mutable std::mutex m_headMutex;
+    mutable std::string m_lastHead;
     int m_stop[2] = {-1, -1};
     int m_listen = -1;
     std::uint16_t m_port = 0;
@@ -167,6 +184,13 @@ std::size_t expectedSize(bool large)
     return large ? usualPageSize * 100 : usualPageSize;
 }
 
+// The last request head each side sent, to show they are the same bytes.
+std::map<std::string, std::string>& lastHeads()
+{
+    static std::map<std::string, std::string> heads;
+    return heads;
+}
+
 void BM_WebRequest(benchmark::State& state)
 {
     const bool large = state.range(0) != 0;
@@ -179,6 +203,7 @@ void BM_WebRequest(benchmark::State& state)
             }
         }
     }
+    lastHeads()["WebRequest"] = server().lastHead();
 }
 
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user)
@@ -187,29 +212,54 @@ std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* us
     return size * count;
 }
 
+// The agent and the header lines WebRequest sends with an address alone.
+const char* const routineAgent =
+    "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1; ZX9QM; .NET CLR 2.0.50727; "
+    ".NET CLR 3.0.04506.648; .NET CLR 3.5.21022)";
+
+curl_slist* routineHeaderLines(const std::string& url)
+{
+    curl_slist* lines = curl_slist_append(nullptr, ("Referer: " + url).c_str());
+    lines = curl_slist_append(lines, "Accept: */*");
+    lines = curl_slist_append(lines, "Accept-Language: zh-cn");
+    return curl_slist_append(lines, "Content-Type: application/x-www-form-urlencoded");
+}
+
 void BM_CurlEasy(benchmark::State& state)
 {
     const bool large = state.range(0) != 0;
     CURL* easy = curl_easy_init();
-    std::vector<std::string> urls;
+    struct Page
+    {
+        std::string url;
+        curl_slist* headerLines;
+    };
+    std::vector<Page> pages;
     for (int page = 1; page <= pagesPerRound; ++page) {
-        urls.push_back(server().url(large, page));
+        const std::string url = server().url(large, page);
+        pages.push_back({url, routineHeaderLines(url)});
     }
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, routineAgent);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendBody);
     for (auto _ : state) {
-        for (const std::string& url : urls) {
+        for (const Page& page : pages) {
             std::string body;
-            curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(easy, CURLOPT_URL, page.url.c_str());
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, page.headerLines);
             curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
             if (curl_easy_perform(easy) != CURLE_OK || body.size() != expectedSize(large)) {
                 state.SkipWithError("libcurl did not fetch the page whole");
-                curl_easy_cleanup(easy);
-                return;
+                break;
             }
         }
     }
+    lastHeads()["CurlEasy"] = server().lastHead();
     curl_easy_cleanup(easy);
+    for (const Page& page : pages) {
+        curl_slist_free_all(page.headerLines);
+    }
 }
 
 BENCHMARK(BM_WebRequest)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -242,6 +292,11 @@ public:
             std::printf("  %-19s CPU %8.3f / %8.3f = %5.2f   wall %8.3f / %8.3f = %5.2f\n", label,
                         routine.cpu, easy.cpu, ratio(routine.cpu, easy.cpu), routine.wall,
                         easy.wall, ratio(routine.wall, easy.wall));
+        }
+        const auto& heads = lastHeads();
+        if (heads.count("WebRequest") != 0 && heads.count("CurlEasy") != 0) {
+            std::printf("  request heads the same: %s\n",
+                        heads.at("WebRequest") == heads.at("CurlEasy") ? "yes" : "NO");
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,12 @@ constexpr Rgb rgb(int red, int green, int blue)
 // The bytes up to the first zero byte, or all of them.
 inline Text textFromBytes(const Bytes& bytes)
 {
-    Text text;
-    for (std::uint8_t byte : bytes) {
-        if (byte == 0) {
-            break;
-        }
-        text.push_back(static_cast<char>(byte));
+    if (bytes.empty()) {
+        return {};
     }
-    return text;
+    const auto* begin = reinterpret_cast<const char*>(bytes.data());
+    const void* zero = std::memchr(begin, 0, bytes.size());
+    return Text(begin, zero ? static_cast<const char*>(zero) - begin : bytes.size());
 }
 
 inline Bytes bytesFromText(const Text& text)

@@ -11,11 +11,15 @@ namespace {
 
 const Text secureScheme = "https://";
 const Text plainScheme = "http://";
+const Text slash = "/";
 
 // Lower-cases the ASCII letters; both bytes of a two-byte character stay.
+// Leaves room for one more byte.
 Text lowerCaseAscii(const Text& text)
 {
-    Text result = text;
+    Text result;
+    result.reserve(text.size() + 1);
+    result = text;
     for (std::size_t i = 0; i < result.size(); ++i) {
         const auto byte = static_cast<unsigned char>(result[i]);
         if (byte >= 0x80) {
@@ -85,21 +89,66 @@ bool beginsWithHttps(const Text& url)
     return lowerCaseAscii(url.substr(0, 5)) == "https";
 }
 
-} // namespace
+// The text between the first marker and the next "/", as ExtractBetween
+// gives it; the marker holds no letter, quote or high byte, so no case
+// folding or placeholder comes into it.
+Text behindMarker(const Text& s, const Text& marker)
+{
+    const int left = FindText(s, marker, 1, false);
+    if (left == -1) {
+        return {};
+    }
+    const int hitStart = left + static_cast<int>(marker.size());
+    const int right = FindText(s, slash, hitStart, false);
+    if (right == -1) {
+        return {};
+    }
+    return MidText(s, hitStart, right - hitStart);
+}
 
-Text UrlHost(const Text& url, bool domainOnly, bool keepPort)
+// The host part with its port: steps 1 to 4 of UrlHost. An address without
+// any "http://" stands as if "http://" were put in front; that marker is then
+// found at the very start, so the host runs from the first byte of s.
+Text hostWithPort(const Text& url)
 {
     Text s = lowerCaseAscii(url);
     if (s.empty() || s.back() != '/') {
         s += '/';
     }
-    Text schemeMarker = plainScheme;
     if (s.compare(0, secureScheme.size(), secureScheme) == 0) {
-        schemeMarker = secureScheme;
-    } else if (FindText(s, plainScheme) == -1) {
-        s = plainScheme + s;
+        return behindMarker(s, secureScheme);
     }
-    Text host = ExtractBetween(s, schemeMarker, "/");
+    if (FindText(s, plainScheme) != -1) {
+        return behindMarker(s, plainScheme);
+    }
+    const int right = FindText(s, slash, 1, false);
+    return right <= 1 ? Text() : s.substr(0, static_cast<std::size_t>(right) - 1);
+}
+
+int portOf(const Text& url, const Text& host)
+{
+    const int colon = lastColon(host);
+    if (colon == -1) {
+        return beginsWithHttps(url) ? 443 : 80;
+    }
+    return leadingInteger(host.substr(static_cast<std::size_t>(colon)));
+}
+
+Text pathOf(const Text& url, const Text& host)
+{
+    const int hostPosition = FindText(url, host, 1, false);
+    const int at = FindText(url, slash, hostPosition, false);
+    if (at == -1) {
+        return slash;
+    }
+    return url.substr(static_cast<std::size_t>(at) - 1);
+}
+
+} // namespace
+
+Text UrlHost(const Text& url, bool domainOnly, bool keepPort)
+{
+    Text host = hostWithPort(url);
     if (domainOnly) {
         host = lastTwoDomainPieces(host);
     }
@@ -111,23 +160,22 @@ Text UrlHost(const Text& url, bool domainOnly, bool keepPort)
 
 int UrlPort(const Text& url)
 {
-    const Text host = UrlHost(url, false, true);
-    const int colon = lastColon(host);
-    if (colon == -1) {
-        return beginsWithHttps(url) ? 443 : 80;
-    }
-    return leadingInteger(host.substr(static_cast<std::size_t>(colon)));
+    return portOf(url, UrlHost(url, false, true));
 }
 
 Text UrlPath(const Text& url)
 {
-    const Text host = UrlHost(url);
-    const int hostPosition = FindText(url, host, 1, false);
-    const int slash = FindText(url, "/", hostPosition, false);
-    if (slash == -1) {
-        return "/";
-    }
-    return url.substr(static_cast<std::size_t>(slash) - 1);
+    return pathOf(url, UrlHost(url));
+}
+
+UrlParts SplitUrl(const Text& url)
+{
+    UrlParts parts;
+    const Text withPort = hostWithPort(url);
+    parts.host = withoutPort(withPort);
+    parts.port = portOf(url, withPort);
+    parts.path = pathOf(url, parts.host);
+    return parts;
 }
 
 } // namespace brisma::web

@@ -19,4 +19,14 @@ int UrlPort(const Text& url);
 // is none.
 Text UrlPath(const Text& url);
 
+// The three at once, as the request routine takes them: UrlHost(url),
+// UrlPort(url) and UrlPath(url), with the address taken apart only once.
+struct UrlParts
+{
+    Text host;
+    int port = 80;
+    Text path;
+};
+UrlParts SplitUrl(const Text& url);
+
 } // namespace brisma::web

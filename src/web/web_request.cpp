@@ -21,6 +21,13 @@ const Text defaultAgent =
     ".NET CLR 3.0.04506.648; .NET CLR 3.5.21022)";
 const Text agentMarker = "User-Agent:";
 const Text setCookieMarker = "Set-Cookie:";
+const Text setCookieLineMarker = "Set-Cookie";
+const Text locationMarker = "Location:";
+const Text refererMarker = "Referer:";
+const Text acceptMarker = "Accept:";
+const Text acceptLanguageMarker = "Accept-Language:";
+const Text contentTypeMarker = "Content-Type:";
+const Text utf8Marker = "utf-8";
 const Text lineBreak = "\r\n";
 
 constexpr wininet::DWORD headerBufferSize = 5000;
@@ -87,12 +94,13 @@ Text withoutLineBreaks(const Text& text)
 }
 
 // The User-Agent line's value; when that line has no value or is the last
-// line, its value runs to the end of the text. Never spans lines.
+// line, its value runs to the end of the text. Never spans lines. Empty for
+// the default agent.
 Text agentFor(const Text& extraHeaders)
 {
     const int at = FindText(extraHeaders, agentMarker, 1, false);
     if (at == -1) {
-        return defaultAgent;
+        return {};
     }
     Text agent = TrimSpaces(ExtractBetween(extraHeaders, agentMarker, lineBreak));
     if (agent.empty()) {
@@ -100,11 +108,12 @@ Text agentFor(const Text& extraHeaders)
         rest = rest.substr(0, rest.find_first_of("\r\n"));
         agent = TrimSpaces(rest);
     }
-    return agent.empty() ? defaultAgent : withoutLineBreaks(agent);
+    return agent.empty() ? Text() : withoutLineBreaks(agent);
 }
 
-wininet::HINTERNET openInternet(const Text& agent, const std::optional<Text>& proxy)
+wininet::HINTERNET openInternet(const Text& customAgent, const std::optional<Text>& proxy)
 {
+    const Text& agent = customAgent.empty() ? defaultAgent : customAgent;
     if (proxy) {
         const Text proxyList = "http=" + *proxy;
         return wininet::InternetOpenA(agent.c_str(), wininet::INTERNET_OPEN_TYPE_PROXY,
@@ -141,17 +150,29 @@ wininet::DWORD requestFlags(const Arguments& a)
 // would start a header line of the address's choosing.
 Text headerTextFor(const Arguments& a)
 {
-    Text headers = a.extraHeaders;
-    if (FindText(headers, "Referer:") == -1) {
-        headers += (headers.empty() ? "" : lineBreak) + "Referer: " + withoutLineBreaks(a.url);
+    Text headers;
+    headers.reserve(a.extraHeaders.size() + a.url.size() + 128 +
+                    (a.cookies ? a.cookies->size() : 0));
+    headers = a.extraHeaders;
+    if (FindText(headers, refererMarker) == -1) {
+        if (!headers.empty()) {
+            headers += lineBreak;
+        }
+        headers += "Referer: ";
+        const std::size_t urlStart = headers.size();
+        headers += a.url;
+        const auto urlBegin = headers.begin() + static_cast<std::ptrdiff_t>(urlStart);
+        headers.erase(
+            std::remove_if(urlBegin, headers.end(), [](char c) { return c == '\r' || c == '\n'; }),
+            headers.end());
     }
-    if (FindText(headers, "Accept:") == -1) {
+    if (FindText(headers, acceptMarker) == -1) {
         headers += "\r\nAccept: */*";
     }
-    if (FindText(headers, "Accept-Language:") == -1) {
+    if (FindText(headers, acceptLanguageMarker) == -1) {
         headers += "\r\nAccept-Language: zh-cn";
     }
-    if (FindText(headers, "Content-Type:") == -1) {
+    if (FindText(headers, contentTypeMarker) == -1) {
         headers += "\r\nContent-Type: application/x-www-form-urlencoded";
     }
     if (a.cookies && !a.cookies->empty()) {
@@ -194,38 +215,39 @@ template <class Buffer> Buffer readBody(wininet::HINTERNET request)
 // 5000 spaces unless the block and its terminating zero fit into 5000 bytes.
 Text queryHeaderBlock(wininet::HINTERNET request)
 {
-    Text buffer(headerBufferSize, ' ');
+    char buffer[headerBufferSize];
     wininet::DWORD length = headerBufferSize;
-    if (!wininet::HttpQueryInfoA(request, wininet::HTTP_QUERY_RAW_HEADERS_CRLF, buffer.data(),
-                                 &length, nullptr)) {
+    if (!wininet::HttpQueryInfoA(request, wininet::HTTP_QUERY_RAW_HEADERS_CRLF, buffer, &length,
+                                 nullptr)) {
         return Text(headerBufferSize, ' ');
     }
-    return Text(buffer.c_str());
+    // Only the bytes the query wrote, up to the terminating zero.
+    std::string_view block(buffer, std::min(length, headerBufferSize));
+    block = block.substr(0, block.find('\0'));
+    return Text(block);
 }
 
 // Opens the three handles, sends, reads body and header block, and closes
 // the handles again. Nothing when a handle could not be opened.
 template <class Buffer> std::optional<Exchange<Buffer>> exchange(const Arguments& a)
 {
-    const Text verb = a.method == 1 ? "POST" : "GET";
+    const char* verb = a.method == 1 ? "POST" : "GET";
     InternetHandle internet(openInternet(agentFor(a.extraHeaders), a.proxy));
     if (!internet) {
         return std::nullopt;
     }
-    const Text host = UrlHost(a.url);
-    const int port = UrlPort(a.url);
-    const Text path = UrlPath(a.url);
+    const UrlParts url = SplitUrl(a.url);
     // A port beyond 16 bits would wrap around to some other port.
-    if (port < 0 || port > 65535) {
+    if (url.port < 0 || url.port > 65535) {
         return std::nullopt;
     }
     InternetHandle connection(wininet::InternetConnectA(
-        internet.get(), host.c_str(), static_cast<wininet::INTERNET_PORT>(port), nullptr, nullptr,
-        wininet::INTERNET_SERVICE_HTTP, 0, 0));
+        internet.get(), url.host.c_str(), static_cast<wininet::INTERNET_PORT>(url.port), nullptr,
+        nullptr, wininet::INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) {
         return std::nullopt;
     }
-    InternetHandle request(wininet::HttpOpenRequestA(connection.get(), verb.c_str(), path.c_str(),
+    InternetHandle request(wininet::HttpOpenRequestA(connection.get(), verb, url.path.c_str(),
                                                      "HTTP/1.1", nullptr, nullptr, requestFlags(a),
                                                      0));
     if (!request) {
@@ -264,13 +286,22 @@ struct HeaderFindings
 HeaderFindings readHeaderLines(const Text& responseHeaders)
 {
     HeaderFindings findings;
+    // The split cuts only at line breaks that stand on character boundaries,
+    // so every line starts on a boundary of the block and a search in it
+    // sees the characters a search of the block sees. A marker (it holds no
+    // line break) that the block does not hold is then in none of its
+    // lines: most responses need no split.
+    if (FindText(responseHeaders, locationMarker) == -1 &&
+        FindText(responseHeaders, setCookieLineMarker) == -1) {
+        return findings;
+    }
     for (const Text& line : SplitText(responseHeaders, lineBreak)) {
         // Content-Location counts as well, and the last such line wins.
-        if (FindText(line, "Location:") != -1) {
+        if (FindText(line, locationMarker) != -1) {
             findings.redirectAddress = ValueAfterColon(line);
         }
         // Every such line keeps its place in the list, an empty pair too.
-        if (FindText(line, "Set-Cookie") != -1) {
+        if (FindText(line, setCookieLineMarker) != -1) {
             findings.receivedCookies += cookiePairOf(line) + "; ";
         }
     }
@@ -293,17 +324,15 @@ template <class Buffer> std::optional<Exchange<Buffer>> request(const Arguments&
     if (a.cookies) {
         MergeCookies(*a.cookies, findings.receivedCookies);
     }
-    if (findings.redirectAddress.empty()) {
-        findings.redirectAddress = result->responseHeaders;
-    }
     if (a.responseHeaders) {
         *a.responseHeaders = result->responseHeaders;
     }
     if (a.receivedCookies) {
-        *a.receivedCookies = findings.receivedCookies;
+        *a.receivedCookies = std::move(findings.receivedCookies);
     }
     if (a.redirectAddress) {
-        *a.redirectAddress = findings.redirectAddress;
+        *a.redirectAddress = findings.redirectAddress.empty() ? result->responseHeaders
+                                                              : std::move(findings.redirectAddress);
     }
     return result;
 }
@@ -315,7 +344,7 @@ bool looksLikeUtf8(std::string_view body, const Text& responseHeaders)
         std::string_view::npos) {
         return true;
     }
-    return FindText(responseHeaders, "utf-8", 1, false) != -1;
+    return FindText(responseHeaders, utf8Marker, 1, false) != -1;
 }
 
 // The bytes up to the first zero byte, in place.

@@ -433,6 +433,60 @@ TEST(WinInet, ConnectionsAreReusedAcrossCallsAndThreads)
     EXPECT_EQ(server.connectionCount(), 1);
 }
 
+// One connection, so one reused handle, for requests that differ in verb,
+// body, agent, flags and header lines: each goes out as if it were the first.
+TEST(WinInet, AReusedConnectionCarriesNothingOverFromTheRequestBefore)
+{
+    RawHttpServer server([](const std::string& request) {
+        const bool head = request.compare(0, 5, "HEAD ") == 0;
+        ScriptedReply reply;
+        reply.bytes = head ? "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n"
+                           : RawHttpServer::response("200 OK", "", "page");
+        return reply;
+    });
+    const std::string host = "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+    struct Case
+    {
+        const char* name;
+        std::string verb;
+        std::optional<std::string> body;
+        std::string agent;
+        std::string headers;
+        std::string expectedHead; // after the Host line
+        std::string expectedBody;
+    } cases[] = {
+        {"POST with a body", "POST", "a=1", "Agent/1", "X-A: 1",
+         "User-Agent: Agent/1\r\nX-A: 1\r\nContent-Length: 3\r\n\r\na=1", "page"},
+        {"GET after it: no body, no length", "GET", std::nullopt, "Agent/2", "",
+         "User-Agent: Agent/2\r\n\r\n", "page"},
+        {"HEAD: no body comes", "HEAD", std::nullopt, "Agent/2", "", "User-Agent: Agent/2\r\n\r\n",
+         ""},
+        {"GET after HEAD gets its body", "GET", std::nullopt, "", "X-B: 2", "X-B: 2\r\n\r\n",
+         "page"},
+        {"another verb with a body", "PUT", "xy", "Agent/1", "",
+         "User-Agent: Agent/1\r\nContent-Length: 2\r\n\r\nxy", "page"},
+        {"another verb without one", "DELETE", std::nullopt, "Agent/1", "",
+         "User-Agent: Agent/1\r\n\r\n", "page"},
+        {"GET again", "GET", std::nullopt, "Agent/1", "", "User-Agent: Agent/1\r\n\r\n", "page"},
+    };
+    std::size_t seen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Call call = callTo(server, "/p");
+        call.verb = c.verb;
+        call.body = c.body;
+        call.agent = c.agent;
+        call.headers = c.headers;
+        const Outcome outcome = perform(call);
+        ASSERT_TRUE(outcome.sent);
+        EXPECT_EQ(outcome.body, c.expectedBody);
+        const std::vector<std::string> requests = server.requests();
+        ASSERT_EQ(requests.size(), ++seen);
+        EXPECT_EQ(requests.back(), c.verb + " /p HTTP/1.1\r\n" + host + c.expectedHead);
+    }
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
 TEST(WinInet, TheTestSwitchGivesEveryCallAConnectionOfItsOwn)
 {
     TestSettings settings;

@@ -42,12 +42,21 @@ TEST(UrlSplitting, HostPortAndPath)
          "\xD6\xD0"
          "ab.cn",
          80, "/P"},
+        // A lead byte takes the byte behind it, so no "http://" or "/" is
+        // found there: the scheme here is no scheme, and the host runs on.
+        {"\xB0http://x/y", "\xB0http", 0, "//x/y"},
+        {"x.cn\xB0/p/q", "x.cn\xB0/p", 80, "/q"},
+        {"https://a\xB0/b/c", "a\xB0/b", 443, "/c"},
     };
     for (const UrlCase& c : cases) {
         SCOPED_TRACE(c.url);
         EXPECT_EQ(UrlHost(c.url), c.host);
         EXPECT_EQ(UrlPort(c.url), c.port);
         EXPECT_EQ(UrlPath(c.url), c.path);
+        const UrlParts parts = SplitUrl(c.url);
+        EXPECT_EQ(parts.host, c.host);
+        EXPECT_EQ(parts.port, c.port);
+        EXPECT_EQ(parts.path, c.path);
     }
 }
 

@@ -42,9 +42,18 @@ inline std::string lowered(std::string_view text)
     return result;
 }
 
+// prefix is lower-case already.
 inline bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() && lowered(text.substr(0, prefix.size())) == prefix;
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (lowerAscii(text[i]) != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 inline bool isDigit(char c)

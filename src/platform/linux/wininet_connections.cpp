@@ -67,10 +67,23 @@ Share& processShare()
     return *share;
 }
 
-CURL* newEasyHandle()
+// Null when libcurl cannot make a handle.
+EasyHandle* newEasyHandle()
 {
     processShare();
-    return curl_easy_init();
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        return nullptr;
+    }
+    auto* handle = new EasyHandle;
+    handle->easy = easy;
+    return handle;
+}
+
+void destroy(EasyHandle* handle)
+{
+    curl_easy_cleanup(handle->easy);
+    delete handle;
 }
 
 // Idle easy handles, each remembered with the server it last talked to. A
@@ -80,40 +93,38 @@ CURL* newEasyHandle()
 class EasyPool
 {
 public:
-    CURL* take(const std::string& key)
+    EasyHandle* take(const std::string& key)
     {
         {
             std::lock_guard lock(m_mutex);
             for (auto it = m_idle.rbegin(); it != m_idle.rend(); ++it) {
                 if (it->key == key) {
-                    CURL* easy = it->easy;
+                    EasyHandle* handle = it->handle;
                     m_idle.erase(std::next(it).base());
-                    return easy;
+                    return handle;
                 }
             }
         }
         return newEasyHandle();
     }
 
-    void giveBack(std::string key, CURL* easy)
+    // The handle keeps its options: the next request of the same key sets
+    // only what differs (and every pointer it passes). The pointers of the
+    // finished request stay behind unused; libcurl follows them only while
+    // it performs.
+    void giveBack(std::string key, EasyHandle* handle)
     {
-        // Forgets the finished request's options and pointers; the open
-        // connections stay. The list of cookie files would outlive the reset
-        // unreachable, so it goes first; that also parts the handle from the
-        // shared jar until configure() attaches the share again.
-        curl_easy_setopt(easy, CURLOPT_COOKIEFILE, static_cast<char*>(nullptr));
-        curl_easy_reset(easy);
-        CURL* evicted = nullptr;
+        EasyHandle* evicted = nullptr;
         {
             std::lock_guard lock(m_mutex);
-            m_idle.push_back({std::move(key), easy});
+            m_idle.push_back({std::move(key), handle});
             if (m_idle.size() > maxIdleHandles) {
-                evicted = m_idle.front().easy;
+                evicted = m_idle.front().handle;
                 m_idle.pop_front();
             }
         }
         if (evicted) {
-            curl_easy_cleanup(evicted);
+            destroy(evicted);
         }
     }
 
@@ -123,7 +134,7 @@ private:
     struct Idle
     {
         std::string key;
-        CURL* easy;
+        EasyHandle* handle;
     };
 
     std::mutex m_mutex;
@@ -143,20 +154,44 @@ CURLSH* sharedCurlState()
     return processShare().handle();
 }
 
+void HeaderLines::clear()
+{
+    m_text.clear();
+    m_starts.clear();
+}
+
+void HeaderLines::add(std::string_view line)
+{
+    m_starts.push_back(m_text.size());
+    m_text.append(line);
+    m_text.push_back('\0');
+}
+
+curl_slist* HeaderLines::list()
+{
+    // The nodes point into the text only once it has stopped growing.
+    m_nodes.resize(m_starts.size());
+    for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+        m_nodes[i].data = m_text.data() + m_starts[i];
+        m_nodes[i].next = i + 1 < m_nodes.size() ? &m_nodes[i + 1] : nullptr;
+    }
+    return m_nodes.empty() ? nullptr : m_nodes.data();
+}
+
 EasyLease::EasyLease(std::string key, bool pooled)
     : m_key(std::move(key)), m_pooled(pooled),
-      m_easy(pooled ? easyPool().take(m_key) : newEasyHandle())
+      m_handle(pooled ? easyPool().take(m_key) : newEasyHandle())
 {}
 
 EasyLease::~EasyLease()
 {
-    if (!m_easy) {
+    if (!m_handle) {
         return;
     }
     if (m_pooled) {
-        easyPool().giveBack(std::move(m_key), m_easy);
+        easyPool().giveBack(std::move(m_key), m_handle);
     } else {
-        curl_easy_cleanup(m_easy);
+        destroy(m_handle);
     }
 }
 

@@ -86,6 +86,8 @@ void HeaderBlockReader::keep(std::string_view line)
 void HeaderBlockReader::startResponse(std::string_view statusLine)
 {
     m_block.clear();
+    // Room for a usual block at once rather than growing line by line.
+    m_block.reserve(512);
     m_blockSize = 0;
     m_complete = false;
     m_hasLocation = false;

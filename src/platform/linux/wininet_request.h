@@ -5,7 +5,6 @@
 
 #include <curl/curl.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,24 +13,18 @@
 // the header lines and the body, then one run of libcurl.
 namespace brisma::platform::wininet::detail {
 
-struct HeaderListFree
-{
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using HeaderList = std::unique_ptr<curl_slist, HeaderListFree>;
-
 struct Outgoing
 {
     std::string url;
     std::string poolKey;
     ProxyChoice proxy;
-    HeaderList headers;
+    std::string_view headerText; // the caller's, alive for the send
     std::string body;
     bool hasBody = false;
 };
 
-// Builds the URL, the route and the header list. Leaves the error and gives
-// nothing when the request cannot go out at all.
+// Builds the URL and the route. Leaves the error and gives nothing when the
+// request cannot go out at all.
 std::optional<Outgoing> prepare(const Request& request, std::string_view headers);
 
 // Runs the exchange and files its outcome in the request. The send counts as

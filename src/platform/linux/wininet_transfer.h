@@ -6,8 +6,8 @@
 
 #include <curl/curl.h>
 
+#include <array>
 #include <cstddef>
-#include <deque>
 #include <string_view>
 
 // Collecting a response as libcurl hands it over, and what its outcome
@@ -44,6 +44,40 @@ private:
         unsigned long long bytes;
     };
 
+    // The samples of the span, oldest first, in fixed room: samples stand at
+    // least a 64th of the span apart and those older than the span go, so
+    // a few more than 64 are ever kept. Should the room still run out, the
+    // oldest goes first.
+    class Samples
+    {
+    public:
+        bool empty() const { return m_count == 0; }
+        std::size_t size() const { return m_count; }
+        void clear() { m_count = 0; }
+        const Sample& operator[](std::size_t i) const { return m_items[(m_first + i) % room]; }
+        const Sample& front() const { return (*this)[0]; }
+        const Sample& back() const { return (*this)[m_count - 1]; }
+        void pop_front()
+        {
+            m_first = (m_first + 1) % room;
+            --m_count;
+        }
+        void push_back(const Sample& sample)
+        {
+            if (m_count == room) {
+                pop_front();
+            }
+            m_items[(m_first + m_count) % room] = sample;
+            ++m_count;
+        }
+
+    private:
+        static constexpr std::size_t room = 80;
+        std::array<Sample, room> m_items{};
+        std::size_t m_first = 0;
+        std::size_t m_count = 0;
+    };
+
     void moved(std::size_t bytes);
     void sample(long long now);
     bool belowMinimumRate(long long now) const;
@@ -59,7 +93,7 @@ private:
     curl_off_t m_uploaded = 0;
     // Bytes moved so far at points in time, oldest first, reaching back
     // just beyond one idle time-out's span.
-    std::deque<Sample> m_samples;
+    Samples m_samples;
     HeaderBlockReader m_headers;
     std::string m_body;
 };
