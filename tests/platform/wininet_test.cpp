@@ -2,6 +2,7 @@
 
 #include "platform/testing/wininet_testing.h"
 #include "support/raw_http_server.h"
+#include "support/wine.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,7 @@ Call callTo(const RawHttpServer& server, const std::string& path = "/")
     return call;
 }
 
+#ifndef _WIN32
 // Restores an environment variable when the test ends.
 class ScopedEnvironment
 {
@@ -131,6 +133,7 @@ private:
     std::string m_name;
     std::optional<std::string> m_old;
 };
+#endif
 
 TEST(WinInet, SendsTheCallersLinesAsGivenAfterHostAndAgent)
 {
@@ -502,6 +505,10 @@ TEST(WinInet, AProxyListServesPlainHttpExceptForLoopbackHosts)
     EXPECT_EQ(site.requests().size(), 1u);
 }
 
+#ifndef _WIN32
+// The Linux stand-in's own rule: libcurl would follow the proxy variables of
+// the environment, which Windows has no counterpart of (there the preconfigured
+// proxy comes from the system's settings).
 TEST(WinInet, DirectAccessIgnoresTheProxyVariablesThatPreconfigFollows)
 {
     RawHttpServer proxy;
@@ -521,6 +528,8 @@ TEST(WinInet, DirectAccessIgnoresTheProxyVariablesThatPreconfigFollows)
     EXPECT_EQ(site.requests().size(), 1u);
     EXPECT_EQ(proxy.requests().size(), 1u);
 }
+
+#endif
 
 TEST(WinInet, RedirectionToHttpsIsFollowedOnlyWhenAllowed)
 {
