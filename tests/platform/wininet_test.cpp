@@ -137,6 +137,9 @@ private:
 
 TEST(WinInet, SendsTheCallersLinesAsGivenAfterHostAndAgent)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineRebuildsHeaderLines;
+    }
     RawHttpServer server;
     Call call = callTo(server, "/a?b=1");
     call.headers = "X-One: 1\r\nx-two:2\r\nReferer: r";
@@ -210,6 +213,9 @@ TEST(WinInet, ObjectNameBytesAUrlCannotCarryArePercentEncoded)
 
 TEST(WinInet, TheHeaderBlockIsTheFinalResponsesWithCrLfLines)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineRebuildsHeaderLines;
+    }
     RawHttpServer server;
     server.setReply({"HTTP/1.1 100 Continue\r\n\r\n"
                      "HTTP/1.1 200 OK\r\nA: 1\nB:  two\r\nContent-Length: 2\r\n\r\nhi"});
@@ -300,6 +306,9 @@ TEST(WinInet, ReadsHandOutTheBodyInOrderThenZero)
 
 TEST(WinInet, ABodyThatBreaksOffGivesItsBytesThenAFailedRead)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineShortBodyEndsQuietly;
+    }
     RawHttpServer server;
     server.setReply({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789", true});
     const Outcome outcome = perform(callTo(server));
@@ -312,6 +321,9 @@ TEST(WinInet, ABodyThatBreaksOffGivesItsBytesThenAFailedRead)
 
 TEST(WinInet, SendsThatGetNoFinalResponseFail)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineTakesBrokenResponses;
+    }
     struct Case
     {
         const char* name;
@@ -438,6 +450,9 @@ TEST(WinInet, ConnectionsAreReusedAcrossCallsAndThreads)
 
 TEST(WinInet, TheTestSwitchGivesEveryCallAConnectionOfItsOwn)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineReusesClosingConnections;
+    }
     TestSettings settings;
     settings.freshConnectionPerCall = true;
     ScopedTestSettings fresh(settings);
@@ -473,6 +488,9 @@ TEST(WinInet, RequestsFromSeveralThreadsAtOnceEachGetTheirOwnAnswer)
 
 TEST(WinInet, AProxyListServesPlainHttpExceptForLoopbackHosts)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineProxiesLoopback;
+    }
     RawHttpServer proxy([](const std::string&) {
         return ScriptedReply{RawHttpServer::response("200 OK", "", "via proxy")};
     });
@@ -533,6 +551,9 @@ TEST(WinInet, DirectAccessIgnoresTheProxyVariablesThatPreconfigFollows)
 
 TEST(WinInet, RedirectionToHttpsIsFollowedOnlyWhenAllowed)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineHandshakeIgnoresTimeOuts;
+    }
     TestSettings settings;
     settings.connectTimeoutMs = 500;
     settings.idleTimeoutMs = 500;
@@ -594,10 +615,16 @@ TEST(WinInet, ASlowBodyIsEndedByTheMinimumRateOrTheDeadline)
 
 // Every block libcurl accepts leaves the body whole. Up to 256 KiB the block
 // is kept and the raw query gives it; beyond, the query fails for want of
-// room whatever the buffer.
+// room whatever the buffer. That bound is the Linux stand-in's own (WinINet
+// keeps a larger block whole), so the largest case runs on Linux only.
 TEST(WinInet, LargeHeaderBlocksLeaveTheBodyAndOnlyTheQueryFails)
 {
-    for (std::size_t size : {5000u, 250000u, 280000u}) {
+#ifdef _WIN32
+    const std::size_t sizes[] = {5000u, 250000u};
+#else
+    const std::size_t sizes[] = {5000u, 250000u, 280000u};
+#endif
+    for (std::size_t size : sizes) {
         SCOPED_TRACE(size);
         std::string lines;
         for (int i = 0; lines.size() < size; ++i) {
@@ -643,6 +670,9 @@ TEST(WinInet, LargeHeaderBlocksLeaveTheBodyAndOnlyTheQueryFails)
 
 TEST(WinInet, AServerThatGoesQuietIsLeftAfterTheIdleTimeOut)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineQuietServerErrors;
+    }
     TestSettings settings;
     settings.idleTimeoutMs = 300;
     ScopedTestSettings quick(settings);
