@@ -21,6 +21,7 @@ prints "listening on 127.0.0.1:PORT" once it listens.
 import os
 import select
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -30,6 +31,10 @@ import threading
 START_TIMEOUT = 20.0
 STOP_TIMEOUT = 10.0
 MAX_REQUEST = 64 * 1024
+
+# The sites running now, so that stopping the service stops them too.
+live_sites = set()
+live_lock = threading.Lock()
 
 
 def read_line(connection):
@@ -54,6 +59,8 @@ def read_announced_port(site):
 
 
 def stop_site(site):
+    with live_lock:
+        live_sites.discard(site)
     if site.poll() is None:
         site.terminate()
     try:
@@ -74,9 +81,11 @@ def serve(connection, executable):
             return
         options = [word for word in request.split("\t") if word]
         log = os.path.join(folder, "requests.log")
-        site = subprocess.Popen(
-            [executable, "--port", "0", "--log", log] + options, stdout=subprocess.PIPE
-        )
+        with live_lock:
+            site = subprocess.Popen(
+                [executable, "--port", "0", "--log", log] + options, stdout=subprocess.PIPE
+            )
+            live_sites.add(site)
         port, error = read_announced_port(site)
         if port is None:
             connection.sendall(("error %s\n" % error).encode())
@@ -99,11 +108,20 @@ def serve(connection, executable):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def stop_all(signum, frame):
+    with live_lock:
+        for site in live_sites:
+            site.kill()
+    sys.exit(0)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.stderr.write("usage: demo_site_service.py DEMO-SITE-EXECUTABLE\n")
         return 2
     executable = sys.argv[1]
+    signal.signal(signal.SIGTERM, stop_all)
+    signal.signal(signal.SIGINT, stop_all)
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.bind(("127.0.0.1", 0))
     listener.listen(16)
