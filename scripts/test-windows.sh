@@ -7,6 +7,9 @@
 #                                    run only where the 32-bit Wine is there)
 #
 # Builds go to $BRISMA_WINDOWS_BUILD (default build-windows/ in the checkout).
+# The tests that need the demo site get the Linux one: from the Linux build in
+# build/ (built there when missing), or from a Linux build of the demo site
+# alone in $BRISMA_WINDOWS_BUILD/linux when build/ is not configured.
 # Every test program runs with a time-out (BRISMA_WINE_TIMEOUT seconds, 120 by
 # default) in a Wine prefix made for this run and removed afterwards; the
 # wineserver this script starts is stopped at the end.
@@ -42,6 +45,22 @@ build() {
     nice cmake --build "$dir" -j "$jobs"
 }
 
+# The demo site is a Linux program; the Windows tests ask
+# tests/support/demo_site_service.py for one.
+demo_site_build() {
+    local dir="$root/build"
+    if [ ! -e "$dir/CMakeCache.txt" ]; then
+        dir="$build_root/linux"
+        if [ ! -e "$dir/CMakeCache.txt" ]; then
+            nice cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+                "${launcher[@]}" > /dev/null
+        fi
+    fi
+    nice cmake --build "$dir" -j "$jobs" --target brisma-demo-site > /dev/null
+    demo_site="$dir/tools/demo-site/brisma-demo-site"
+}
+
+demo_site_build
 build x86_64
 if [ "$with_i686" -eq 1 ]; then
     build i686
@@ -59,7 +78,12 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export BRISMA_UNDER_WINE=1
 
 server_started=0
+service_pid=
 cleanup() {
+    if [ -n "$service_pid" ]; then
+        kill "$service_pid" 2> /dev/null || true
+        wait "$service_pid" 2> /dev/null || true
+    fi
     if [ "$server_started" -eq 1 ]; then
         wineserver -k 2> /dev/null || true
         wineserver -w 2> /dev/null || true
@@ -83,6 +107,23 @@ mkdir -p "$WINEPREFIX"
 server_started=1
 wineserver -p
 timeout 300 wine wineboot --init < /dev/null > /dev/null 2>&1
+
+# Starts demo sites for the tests, each on a port of its own, for as long as
+# the test that asked keeps its connection.
+python3 "$root/tests/support/demo_site_service.py" "$demo_site" > "$scratch/service.out" &
+service_pid=$!
+for _ in $(seq 100); do
+    if grep -q '^listening on' "$scratch/service.out" 2> /dev/null; then
+        break
+    fi
+    sleep 0.1
+done
+service_port="$(sed -n 's/^listening on 127\.0\.0\.1://p' "$scratch/service.out")"
+if [ -z "$service_port" ]; then
+    echo "the demo site service did not start" >&2
+    exit 1
+fi
+export BRISMA_DEMO_SITE_SERVICE="$service_port"
 
 run_tests() {
     local dir="$build_root/$1"

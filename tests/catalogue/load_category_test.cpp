@@ -4,16 +4,13 @@
 #include "platform/codepage.h"
 #include "support/demo_site.h"
 #include "support/fake_toolkit.h"
+#include "support/loopback_socket.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace brisma;
 using namespace brisma::catalogue;
@@ -66,15 +63,7 @@ std::vector<int> pagesExcept(int left)
 // A port on 127.0.0.1 on which nothing listens.
 int closedPort()
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
+    return test::net::unusedLoopbackPort();
 }
 
 // The main window's list and loading indicator, as the loader sees them,

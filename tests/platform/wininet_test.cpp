@@ -2,6 +2,7 @@
 
 #include "platform/testing/wininet_testing.h"
 #include "support/raw_http_server.h"
+#include "support/wine.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,7 @@ Call callTo(const RawHttpServer& server, const std::string& path = "/")
     return call;
 }
 
+#ifndef _WIN32
 // Restores an environment variable when the test ends.
 class ScopedEnvironment
 {
@@ -131,9 +133,13 @@ private:
     std::string m_name;
     std::optional<std::string> m_old;
 };
+#endif
 
 TEST(WinInet, SendsTheCallersLinesAsGivenAfterHostAndAgent)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineRebuildsHeaderLines;
+    }
     RawHttpServer server;
     Call call = callTo(server, "/a?b=1");
     call.headers = "X-One: 1\r\nx-two:2\r\nReferer: r";
@@ -207,6 +213,9 @@ TEST(WinInet, ObjectNameBytesAUrlCannotCarryArePercentEncoded)
 
 TEST(WinInet, TheHeaderBlockIsTheFinalResponsesWithCrLfLines)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineRebuildsHeaderLines;
+    }
     RawHttpServer server;
     server.setReply({"HTTP/1.1 100 Continue\r\n\r\n"
                      "HTTP/1.1 200 OK\r\nA: 1\nB:  two\r\nContent-Length: 2\r\n\r\nhi"});
@@ -297,6 +306,9 @@ TEST(WinInet, ReadsHandOutTheBodyInOrderThenZero)
 
 TEST(WinInet, ABodyThatBreaksOffGivesItsBytesThenAFailedRead)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineShortBodyEndsQuietly;
+    }
     RawHttpServer server;
     server.setReply({"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n0123456789", true});
     const Outcome outcome = perform(callTo(server));
@@ -309,6 +321,9 @@ TEST(WinInet, ABodyThatBreaksOffGivesItsBytesThenAFailedRead)
 
 TEST(WinInet, SendsThatGetNoFinalResponseFail)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineTakesBrokenResponses;
+    }
     struct Case
     {
         const char* name;
@@ -489,6 +504,9 @@ TEST(WinInet, AReusedConnectionCarriesNothingOverFromTheRequestBefore)
 
 TEST(WinInet, TheTestSwitchGivesEveryCallAConnectionOfItsOwn)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineReusesClosingConnections;
+    }
     TestSettings settings;
     settings.freshConnectionPerCall = true;
     ScopedTestSettings fresh(settings);
@@ -524,6 +542,9 @@ TEST(WinInet, RequestsFromSeveralThreadsAtOnceEachGetTheirOwnAnswer)
 
 TEST(WinInet, AProxyListServesPlainHttpExceptForLoopbackHosts)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineProxiesLoopback;
+    }
     RawHttpServer proxy([](const std::string&) {
         return ScriptedReply{RawHttpServer::response("200 OK", "", "via proxy")};
     });
@@ -556,6 +577,10 @@ TEST(WinInet, AProxyListServesPlainHttpExceptForLoopbackHosts)
     EXPECT_EQ(site.requests().size(), 1u);
 }
 
+#ifndef _WIN32
+// The Linux stand-in's own rule: libcurl would follow the proxy variables of
+// the environment, which Windows has no counterpart of (there the preconfigured
+// proxy comes from the system's settings).
 TEST(WinInet, DirectAccessIgnoresTheProxyVariablesThatPreconfigFollows)
 {
     RawHttpServer proxy;
@@ -576,8 +601,13 @@ TEST(WinInet, DirectAccessIgnoresTheProxyVariablesThatPreconfigFollows)
     EXPECT_EQ(proxy.requests().size(), 1u);
 }
 
+#endif
+
 TEST(WinInet, RedirectionToHttpsIsFollowedOnlyWhenAllowed)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineHandshakeIgnoresTimeOuts;
+    }
     TestSettings settings;
     settings.connectTimeoutMs = 500;
     settings.idleTimeoutMs = 500;
@@ -639,10 +669,16 @@ TEST(WinInet, ASlowBodyIsEndedByTheMinimumRateOrTheDeadline)
 
 // Every block libcurl accepts leaves the body whole. Up to 256 KiB the block
 // is kept and the raw query gives it; beyond, the query fails for want of
-// room whatever the buffer.
+// room whatever the buffer. That bound is the Linux stand-in's own (WinINet
+// keeps a larger block whole), so the largest case runs on Linux only.
 TEST(WinInet, LargeHeaderBlocksLeaveTheBodyAndOnlyTheQueryFails)
 {
-    for (std::size_t size : {5000u, 250000u, 280000u}) {
+#ifdef _WIN32
+    const std::size_t sizes[] = {5000u, 250000u};
+#else
+    const std::size_t sizes[] = {5000u, 250000u, 280000u};
+#endif
+    for (std::size_t size : sizes) {
         SCOPED_TRACE(size);
         std::string lines;
         for (int i = 0; lines.size() < size; ++i) {
@@ -688,6 +724,9 @@ TEST(WinInet, LargeHeaderBlocksLeaveTheBodyAndOnlyTheQueryFails)
 
 TEST(WinInet, AServerThatGoesQuietIsLeftAfterTheIdleTimeOut)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineQuietServerErrors;
+    }
     TestSettings settings;
     settings.idleTimeoutMs = 300;
     ScopedTestSettings quick(settings);

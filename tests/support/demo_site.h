@@ -2,6 +2,7 @@
 
 #include "base/types.h"
 
+#include <cstdint>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -18,6 +19,11 @@
 //
 // Create it on a thread that outlives it: the site is killed when the thread
 // that started it ends, so it never outlives a crashed test.
+//
+// Under Wine the site is still the Linux program: the Windows build asks the
+// service of demo_site_service.py (started by scripts/test-windows.sh, its
+// port in BRISMA_DEMO_SITE_SERVICE) for one, which lives as long as the
+// connection.
 namespace brisma::test {
 
 // One request as the site received it.
@@ -65,6 +71,7 @@ private:
     bool readPort(int output);
 
     pid_t m_pid = -1;
+    std::intptr_t m_connection = -1; // to the service, on Windows
     int m_port = 0;
     int m_output = -1;
     std::string m_folder;

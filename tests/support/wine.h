@@ -50,4 +50,28 @@ inline constexpr const char* wineProxiesLoopback =
 inline constexpr const char* wineShortBodyEndsQuietly =
     "Wine's WinINet reads a body cut short of its announced length as complete";
 
+// Wine 8's WinINet rebuilds every header line it sends or hands back as
+// name, colon, one space, value.
+inline constexpr const char* wineRebuildsHeaderLines =
+    "Wine's WinINet rewrites header lines as name, colon, one space, value";
+// Wine 8's WinINet counts a send as done when the server closed without an
+// answer, answered with something that is not HTTP, or cut its header block
+// off.
+inline constexpr const char* wineTakesBrokenResponses =
+    "Wine's WinINet reports a send as done without a whole response head";
+// Wine 8's WinINet keeps a connection for reuse although the request said
+// "Connection: close", which the switch for a connection per call relies on.
+inline constexpr const char* wineReusesClosingConnections =
+    "Wine's WinINet reuses a connection whose request said Connection: close";
+// Wine 8's WinINet: a TLS handshake with a server that never answers it
+// waits past the connect and receive time-outs.
+inline constexpr const char* wineHandshakeIgnoresTimeOuts =
+    "Wine's WinINet waits on a TLS handshake past the request's time-outs";
+// Wine 8's WinINet ends a quiet server's request with
+// ERROR_INTERNET_CONNECTION_ABORTED or the socket's WSAETIMEDOUT, not
+// ERROR_INTERNET_TIMEOUT, and holds back the bytes of a body that came before
+// the pause.
+inline constexpr const char* wineQuietServerErrors =
+    "Wine's WinINet reports a time-out as another error and withholds the body's first bytes";
+
 } // namespace brisma::test

@@ -79,6 +79,7 @@ struct Progress
     unsigned long long started = 0;
     unsigned long long windowStarted = 0;
     long long bytesInWindow = 0;
+    bool sent = false;
 };
 
 std::mutex g_progressMutex;
@@ -126,6 +127,22 @@ bool progressAllows(HINTERNET request, long long arrived)
         progress.bytesInWindow = 0;
     }
     return true;
+}
+
+void markSent(HINTERNET request)
+{
+    std::lock_guard lock(g_progressMutex);
+    g_progress[request].sent = true;
+}
+
+// Wine's WinINet lets a request that was never sent, or whose send failed,
+// be read as an empty body; Windows refuses that read, and so do we. A
+// handle we do not know (closed, or no request) is left to WinINet to judge.
+bool openedButNotSent(HINTERNET request)
+{
+    std::lock_guard lock(g_progressMutex);
+    const auto found = g_progress.find(request);
+    return found != g_progress.end() && !found->second.sent;
 }
 
 void forgetProgress(HINTERNET handle)
@@ -177,6 +194,7 @@ HINTERNET HttpOpenRequestA(HINTERNET connect, LPCSTR verb, LPCSTR objectName, LP
                                            version, referrer, acceptTypes, flags, context);
     if (request != nullptr) {
         applyTestSettings(request);
+        startProgress(request);
     }
     if (request != nullptr && currentSettings().freshConnectionPerCall.value_or(false)) {
         // WinINet has no switch for this; asking the server to close makes
@@ -198,6 +216,7 @@ BOOL HttpSendRequestA(HINTERNET request, LPCSTR headers, DWORD headersLength, LP
         ::SetLastError(ERROR_INTERNET_TIMEOUT);
         return FALSE;
     }
+    markSent(request);
     return TRUE;
 }
 
@@ -205,6 +224,13 @@ BOOL InternetReadFile(HINTERNET file, LPVOID buffer, DWORD numberOfBytesToRead,
                       LPDWORD numberOfBytesRead)
 {
     ::DWORD read = 0;
+    if (openedButNotSent(file)) {
+        if (numberOfBytesRead != nullptr) {
+            *numberOfBytesRead = 0;
+        }
+        ::SetLastError(ERROR_INTERNET_INCORRECT_HANDLE_STATE);
+        return FALSE;
+    }
     if (!progressAllows(file, 0)) {
         if (numberOfBytesRead != nullptr) {
             *numberOfBytesRead = 0;
