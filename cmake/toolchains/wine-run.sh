@@ -6,4 +6,22 @@
 set -u
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-exec timeout --kill-after=10 "${BRISMA_WINE_TIMEOUT:-120}" wine "$@"
+
+# On a loaded machine Wine now and then fails to start a program at all: it
+# ends at once, the program never having written a line (every test program
+# writes one first). Only that case is tried once more; any run in which the
+# program started stands as it ended.
+output=$(mktemp)
+errors=$(mktemp)
+trap 'rm -f "$output" "$errors"' EXIT
+for try in 1 2; do
+    timeout --kill-after=10 "${BRISMA_WINE_TIMEOUT:-120}" wine "$@" > "$output" 2> "$errors"
+    status=$?
+    if [ "$status" -eq 0 ] || [ -s "$output" ] || [ "$try" -eq 2 ]; then
+        break
+    fi
+    echo "wine-run: Wine ended with $status before the program wrote anything; trying once more" >&2
+done
+cat "$output"
+cat "$errors" >&2
+exit "$status"

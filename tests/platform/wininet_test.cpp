@@ -452,6 +452,9 @@ TEST(WinInet, ConnectionsAreReusedAcrossCallsAndThreads)
 // body, agent, flags and header lines: each goes out as if it were the first.
 TEST(WinInet, AReusedConnectionCarriesNothingOverFromTheRequestBefore)
 {
+    if (brisma::test::underWine()) {
+        GTEST_SKIP() << brisma::test::wineOrdersRequestHeads;
+    }
     RawHttpServer server([](const std::string& request) {
         const bool head = request.compare(0, 5, "HEAD ") == 0;
         ScriptedReply reply;

@@ -54,6 +54,11 @@ inline constexpr const char* wineShortBodyEndsQuietly =
 // name, colon, one space, value.
 inline constexpr const char* wineRebuildsHeaderLines =
     "Wine's WinINet rewrites header lines as name, colon, one space, value";
+// Wine 8's WinINet writes Content-Length before the caller's lines, and
+// "Content-Length: 0" into a HEAD request, so request heads are ordered
+// otherwise than the stand-in's.
+inline constexpr const char* wineOrdersRequestHeads =
+    "Wine's WinINet puts Content-Length before the caller's lines, and into HEAD requests too";
 // Wine 8's WinINet counts a send as done when the server closed without an
 // answer, answered with something that is not HTTP, or cut its header block
 // off.
